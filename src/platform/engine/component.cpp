@@ -1,0 +1,32 @@
+#include "platform/engine/component.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+namespace engine {
+
+Scene& Component::GetScene() const { return object_->GetScene(); }
+
+Services& Component::Platform() const { return object_->GetScene().Platform(); }
+
+bool Component::IsActive() const { return created_ && !destroyed_ && object_ && object_->ActiveInHierarchy(); }
+
+std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
+    if (!IsActive()) {
+        Log::Error("Routine '" + label + "' not started: " + typeName_ + " on " + object_->Path() +
+                   " is not active");
+        return 0;
+    }
+    return GetScene().Routines().Start(std::move(routine), AsOwner(), true, std::move(label));
+}
+
+void Component::StopRoutine(std::uint64_t id) {
+    if (id != 0) GetScene().Routines().Kill(id);
+}
+
+JobHandle Component::RunJob(Routine routine, std::string label) {
+    return GetScene().Jobs().Run(std::move(routine), std::move(label), AsOwner());
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// Component: the base of everything attached to a scene object. Its hooks are virtuals that do
+// nothing by default; a derived class need not call the base version unless the base says so.
+//
+//   OnCreate       once, when the component first becomes active (at scene start when its object is
+//                  active then, else the first time its object is switched on); before OnEnable
+//   OnEnable       each time its object becomes active in the hierarchy, inside the call that did it
+//   OnFirstFrame   once, in the first-frame step of the first frame in which it is active
+//   OnFrame        every frame while active, in the every-frame step, in creation order
+//   OnDisable      each time its object stops being active, inside the call that did it
+//   OnDestroy      once, when its object is destroyed (also at scene end), if OnCreate ran
+//   OnPause        when the app is paused (true) or resumed (false)
+//
+// An exception escaping a hook is caught by the scene, logged with the component and hook, and the
+// frame goes on. Inject() lists the component's injection points; the container calls it once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine/routine.h"
+#include "platform/engine/routine_scheduler.h"
+
+namespace inject {
+class Injector;
+}
+
+namespace engine {
+
+class GameObject;
+class Scene;
+struct Services;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& Object() const { return *object_; }
+    Scene& GetScene() const;
+    // The platform services of the running app (clock, input, files, ads ...).
+    Services& Platform() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Active: created, not destroyed, and its object active in the hierarchy.
+    bool IsActive() const;
+    bool IsDestroyed() const { return destroyed_; }
+    bool IsCreated() const { return created_; }
+
+    // A token that expires when the component is destroyed; routines, tweens and dispatched work
+    // tied to the component hold it.
+    std::weak_ptr<const void> Lifetime() const { return life_; }
+    RoutineOwner AsOwner() const { return RoutineOwner{this, life_}; }
+
+    // Starts a routine that belongs to this component: it ends when the object is switched off or
+    // destroyed. Refused (logged) when the component is not active. Returns 0 when not running.
+    std::uint64_t StartRoutine(Routine routine, std::string label = "routine");
+    void StopRoutine(std::uint64_t id);
+
+    // Makes and starts a job tied to this component's life (it outlives a switch-off, not a destroy).
+    JobHandle RunJob(Routine routine, std::string label = "job");
+
+    virtual void Inject(inject::Injector&) {}
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnPause(bool /*paused*/) {}
+
+    // The registered type name (for logs and dumps).
+    const std::string& TypeName() const { return typeName_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* object_ = nullptr;
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
+    std::string typeName_;
+    std::uint64_t sequence_ = 0;
+    bool created_ = false;
+    bool enabled_ = false;
+    bool firstFrameDone_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

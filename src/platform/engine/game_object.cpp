@@ -1,0 +1,62 @@
+#include "platform/engine/game_object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/rect_transform.h"
+
+namespace engine {
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && raw) ? raw : type.name();
+    std::free(raw);
+    // Drop namespaces: the registered short name is what logs and layouts use.
+    if (auto pos = name.rfind("::"); pos != std::string::npos && name.find('<') == std::string::npos)
+        name = name.substr(pos + 2);
+    return name;
+}
+
+GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
+    : scene_(scene), name_(std::move(name)), parent_(parent) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+
+GameObject& GameObject::AddChild(std::string name, bool active) {
+    auto child = std::make_unique<GameObject>(scene_, std::move(name), this);
+    child->activeSelf_ = active;
+    child->activeInHierarchy_ = false;
+    GameObject& ref = *child;
+    children_.push_back(std::move(child));
+    if (active && activeInHierarchy_) scene_.Activate(ref);
+    return ref;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, std::string typeName) {
+    Component& ref = *component;
+    ref.object_ = this;
+    ref.typeName_ = std::move(typeName);
+    if (auto* rect = dynamic_cast<RectTransform*>(&ref); rect && !rect_) rect_ = rect;
+    components_.push_back(std::move(component));
+    scene_.OnAttached(ref);
+    return ref;
+}
+
+void GameObject::SetActive(bool active) {
+    if (destroyed_ || activeSelf_ == active) return;
+    activeSelf_ = active;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    bool nowActive = active && parentActive;
+    if (nowActive == activeInHierarchy_) return;
+    if (nowActive)
+        scene_.Activate(*this);
+    else
+        scene_.Deactivate(*this);
+}
+
+}  // namespace engine

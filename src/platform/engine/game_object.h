@@ -1,0 +1,110 @@
+// GameObject: a named node of the scene with a parent, children, an own active flag and the
+// active-in-hierarchy state, and a list of components. Children and components are owned here.
+// Switching an object on or off runs the enabled or disabled hooks of the components of it and of
+// its descendants that change state, inside SetActive. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace engine {
+
+class RectTransform;
+std::string DemangledName(const std::type_info& type);
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name, GameObject* parent);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    GameObject* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    Scene& GetScene() const { return scene_; }
+    // Names from the root, joined by '/'.
+    std::string Path() const;
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool IsDestroyed() const { return destroyed_; }
+    void SetActive(bool active);
+
+    GameObject& AddChild(std::string name, bool active = true);
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component), DemangledName(typeid(T)));
+        return ref;
+    }
+    // Attaches a component built elsewhere (the layout loader's factories).
+    Component& Attach(std::unique_ptr<Component> component, std::string typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    // Depth-first from this object itself; inactive objects are skipped unless asked for.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& child : children_)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // The object's rectangle transform, if it has one (cached: widgets ask for it constantly).
+    RectTransform* Rect() const { return rect_; }
+
+private:
+    friend class Scene;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& child : children_) child->CollectInChildren(out, includeInactive);
+    }
+
+    Scene& scene_;
+    std::string name_;
+    GameObject* parent_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    RectTransform* rect_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_ ? object_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

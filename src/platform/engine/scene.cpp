@@ -1,0 +1,329 @@
+#include "platform/engine/scene.h"
+
+#include <algorithm>
+
+#include "platform/engine/log.h"
+#include "platform/inject/container.h"
+#include "platform/tween/tween_runner.h"
+
+namespace engine {
+
+namespace {
+
+void CollectActivating(GameObject& object, std::vector<GameObject*>& out) {
+    if (!object.ActiveSelf()) return;
+    out.push_back(&object);
+    for (auto& child : object.Children()) CollectActivating(*child, out);
+}
+
+void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    out.push_back(&object);
+    for (auto& child : object.Children()) CollectActive(*child, out);
+}
+
+void CollectAll(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (auto& child : object.Children()) CollectAll(*child, out);
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+void FindDescendants(const GameObject& from, std::string_view name, std::vector<GameObject*>& out) {
+    for (auto& child : from.Children()) {
+        if (child->IsDestroyed()) continue;
+        if (child->Name() == name) out.push_back(child.get());
+        FindDescendants(*child, name, out);
+    }
+}
+
+}  // namespace
+
+Scene::Scene(Clock& clock, std::uint64_t seed)
+    : clock_(clock),
+      random_(seed),
+      routines_(clock),
+      jobs_(routines_),
+      dispatcher_(routines_),
+      tweens_(std::make_unique<tween::TweenRunner>()) {
+    services_.clock = &clock_;
+    services_.random = &random_;
+    services_.input = &input_;
+    services_.routines = &routines_;
+    services_.jobs = &jobs_;
+    services_.dispatcher = &dispatcher_;
+    services_.tweens = tweens_.get();
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    routines_.KillAll();
+    tweens_->KillAll();
+    while (!roots_.empty()) Destroy(*roots_.back());
+    graveyard_.clear();
+}
+
+GameObject& Scene::CreateRoot(std::string name, bool active) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name), nullptr);
+    object->activeSelf_ = active;
+    GameObject& ref = *object;
+    roots_.push_back(std::move(object));
+    if (active) Activate(ref);
+    return ref;
+}
+
+void Scene::OnAttached(Component& component) {
+    component.sequence_ = nextSequence_++;
+    ordered_.push_back(&component);
+    if (!started_ || !component.Object().ActiveInHierarchy()) return;
+    if (injector_) injector_->InjectInto(component);
+    component.created_ = true;
+    RunHook(component, "OnCreate", &Component::OnCreate);
+    if (!component.destroyed_ && component.Object().ActiveInHierarchy() && !component.enabled_) {
+        component.enabled_ = true;
+        RunHook(component, "OnEnable", &Component::OnEnable);
+    }
+}
+
+void Scene::Activate(GameObject& object) {
+    std::vector<GameObject*> objects;
+    CollectActivating(object, objects);
+    for (auto* o : objects) o->activeInHierarchy_ = true;
+    if (started_) CreateAndEnable(objects);
+}
+
+void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
+    // Creation of the whole subtree first, so that an enabled hook may rely on the creation hooks
+    // of its neighbours having run.
+    for (auto* o : objects) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.created_ || c.destroyed_ || !o->activeInHierarchy_) continue;
+            c.created_ = true;
+            RunHook(c, "OnCreate", &Component::OnCreate);
+        }
+    }
+    for (auto* o : objects) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.created_ || c.enabled_ || c.destroyed_ || !o->activeInHierarchy_) continue;
+            c.enabled_ = true;
+            RunHook(c, "OnEnable", &Component::OnEnable);
+        }
+    }
+}
+
+void Scene::Deactivate(GameObject& object) {
+    std::vector<GameObject*> objects;
+    CollectActive(object, objects);
+    for (auto* o : objects) o->activeInHierarchy_ = false;
+    for (auto* o : objects) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.enabled_ || c.destroyed_) continue;
+            c.enabled_ = false;
+            routines_.KillOwnedBy(&c, true);
+            RunHook(c, "OnDisable", &Component::OnDisable);
+        }
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    std::vector<GameObject*> objects;
+    CollectAll(object, objects);
+    for (auto* o : objects) o->destroyed_ = true;
+    for (auto* o : objects) {
+        for (auto& c : o->components_) {
+            if (!c->enabled_) continue;
+            c->enabled_ = false;
+            RunHook(*c, "OnDisable", &Component::OnDisable);
+        }
+    }
+    for (auto* o : objects) {
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) {
+            if (c->created_) RunHook(*c, "OnDestroy", &Component::OnDestroy);
+            c->destroyed_ = true;
+            routines_.KillOwnedBy(c.get(), false);
+            c->life_.reset();
+            std::replace(ordered_.begin(), ordered_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+    }
+    // Detach now, free at the end of the frame.
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != siblings.end()) {
+        graveyard_.push_back(std::move(*it));
+        siblings.erase(it);
+    }
+    if (!started_ || tearingDown_) graveyard_.clear();
+}
+
+void Scene::RunHook(Component& component, const char* hook, void (Component::*fn)()) {
+    try {
+        (component.*fn)();
+    } catch (const std::exception& e) {
+        Log::Error("Exception in " + component.TypeName() + "." + hook + " on " + component.Object().Path() + ": " +
+                   e.what());
+    } catch (...) {
+        Log::Error("Unknown exception in " + component.TypeName() + "." + hook + " on " +
+                   component.Object().Path());
+    }
+}
+
+void Scene::Start() {
+    if (started_) return;
+    started_ = true;
+    std::vector<GameObject*> objects;
+    for (auto& root : roots_) CollectActive(*root, objects);
+    CreateAndEnable(objects);
+}
+
+void Scene::RunFrame() {
+    clock_.BeginFrame();
+    // Waits begun during this frame remember it, so that "next frame" means a later one. The
+    // scheduler counts frames from 1: a wait begun before the first frame ends in the first.
+    const std::uint64_t routineFrame = frame_ + 1;
+    routines_.SetFrame(routineFrame);
+
+    // 1. input
+    for (const auto& event : input_.BeginFrame()) {
+        if (!pointerHandler_) continue;
+        try {
+            pointerHandler_(*this, event);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Exception while delivering input: ") + e.what());
+        }
+    }
+
+    // 2. first frame
+    auto snapshot = ordered_;
+    for (auto* c : snapshot) {
+        if (!c || c->destroyed_ || c->firstFrameDone_ || !c->IsActive()) continue;
+        c->firstFrameDone_ = true;
+        RunHook(*c, "OnFirstFrame", &Component::OnFirstFrame);
+    }
+
+    // 3. every frame
+    for (auto& service : frameServices_) {
+        try {
+            service();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Exception in a frame service: ") + e.what());
+        }
+    }
+    dispatcher_.Drain();
+    snapshot = ordered_;
+    for (auto* c : snapshot) {
+        if (!c || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive()) continue;
+        RunHook(*c, "OnFrame", &Component::OnFrame);
+    }
+
+    // 4. routines
+    routines_.ResumeWaiting(routineFrame);
+
+    // 5. tweens
+    tweens_->Advance(clock_.DeltaTime());
+
+    // 6. draw
+    if (draw_) draw_();
+
+    // 7. end of frame
+    routines_.ResumeEndOfFrame(routineFrame);
+
+    FreeDestroyed();
+    input_.EndFrame();
+    clock_.EndFrame();
+    ++frame_;
+}
+
+void Scene::FreeDestroyed() {
+    graveyard_.clear();
+    std::erase(ordered_, nullptr);
+}
+
+void Scene::SetPaused(bool paused) {
+    paused_ = paused;
+    auto snapshot = ordered_;
+    for (auto* c : snapshot) {
+        if (!c || c->destroyed_ || !c->IsActive()) continue;
+        try {
+            c->OnPause(paused);
+        } catch (const std::exception& e) {
+            Log::Error("Exception in " + c->TypeName() + ".OnPause on " + c->Object().Path() + ": " + e.what());
+        }
+    }
+}
+
+std::vector<Component*> Scene::AllComponents() const {
+    std::vector<Component*> out;
+    for (auto* c : ordered_)
+        if (c && !c->destroyed_) out.push_back(c);
+    return out;
+}
+
+GameObject* Scene::Find(std::string_view path, std::string* error) const {
+    auto parts = SplitPath(path);
+    auto fail = [&](std::string message) -> GameObject* {
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
+    if (parts.empty()) return fail("empty object path");
+    std::vector<GameObject*> matches;
+    for (auto& root : roots_)
+        if (!root->IsDestroyed() && root->Name() == parts[0]) matches.push_back(root.get());
+    if (matches.empty()) return fail("no root object named '" + std::string(parts[0]) + "'");
+    if (matches.size() > 1) return fail(std::to_string(matches.size()) + " root objects are named '" +
+                                        std::string(parts[0]) + "'");
+    GameObject* current = matches[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        matches.clear();
+        FindDescendants(*current, parts[i], matches);
+        if (matches.empty())
+            return fail("no object named '" + std::string(parts[i]) + "' below '" + current->Path() + "'");
+        if (matches.size() > 1)
+            return fail(std::to_string(matches.size()) + " objects named '" + std::string(parts[i]) + "' below '" +
+                        current->Path() + "'");
+        current = matches[0];
+    }
+    return current;
+}
+
+GameObject* Scene::FindFrom(GameObject& from, std::string_view path, std::string* error) const {
+    auto fail = [&](std::string message) -> GameObject* {
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
+    GameObject* current = &from;
+    std::vector<GameObject*> matches;
+    for (auto part : SplitPath(path)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!current->Parent()) return fail("'" + current->Path() + "' has no parent");
+            current = current->Parent();
+            continue;
+        }
+        matches.clear();
+        FindDescendants(*current, part, matches);
+        if (matches.empty())
+            return fail("no object named '" + std::string(part) + "' below '" + current->Path() + "'");
+        if (matches.size() > 1)
+            return fail(std::to_string(matches.size()) + " objects named '" + std::string(part) + "' below '" +
+                        current->Path() + "'");
+        current = matches[0];
+    }
+    return current;
+}
+
+}  // namespace engine

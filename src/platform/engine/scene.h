@@ -1,0 +1,126 @@
+// Scene: the object tree of a running app and the frame loop that drives it.
+//
+// One frame, in this order (RunFrame):
+//   1. input        queued taps become button clicks and toggle changes; the back key is down
+//   2. first frame  OnFirstFrame of every active component that has not had it, in creation order
+//   3. every frame  the host's per-frame services (HTTP polling, SDK ticks), then the main-thread
+//                   dispatcher drains its queue, then OnFrame of every active component, in creation
+//                   order
+//   4. routines     routines whose wait is over resume (timed waits, next frame, operations)
+//   5. tweens       tweens and sequences advance by the frame's delta time
+//   6. draw         the host draws (desktop only)
+//   7. end of frame routines waiting for the end of the frame resume
+// Then destroyed objects are freed and time advances. Freeing comes last so that nothing running in
+// the frame can touch freed memory; a destroyed object gets no hook after its OnDestroy.
+//
+// Before Start() the tree can be built freely (the layout loader does so) and no hook runs; Start()
+// runs OnCreate then OnEnable for every component whose object is active. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/main_thread_dispatcher.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/services.h"
+
+namespace inject {
+class Container;
+}
+
+namespace engine {
+
+class Scene {
+public:
+    // The scene keeps a reference to the clock; the host owns it and may drive it (virtual time).
+    explicit Scene(Clock& clock, std::uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject& CreateRoot(std::string name, bool active = true);
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    // Destroys the object and its descendants at once: OnDisable (if enabled) and OnDestroy (if
+    // created) run inside this call; the memory is freed at the end of the frame.
+    void Destroy(GameObject& object);
+
+    // Finds one object by a path: the first name is a root, each later name an object anywhere
+    // below the one before. Fills `error` and returns null unless exactly one object matches.
+    GameObject* Find(std::string_view path, std::string* error = nullptr) const;
+    // The same search below a given object ("." stays, ".." goes up).
+    GameObject* FindFrom(GameObject& from, std::string_view path, std::string* error = nullptr) const;
+
+    void SetInjector(inject::Container* container) { injector_ = container; }
+    inject::Container* Injector() const { return injector_; }
+
+    void Start();
+    bool Started() const { return started_; }
+    void RunFrame();
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+
+    // Host hooks: per-frame services (step 3) and drawing (step 6).
+    void AddFrameService(std::function<void()> service) { frameServices_.push_back(std::move(service)); }
+    void SetDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
+    // Input delivery (step 1) is the widget layer's: it turns pointer events into clicks.
+    void SetPointerHandler(std::function<void(Scene&, const PointerEvent&)> handler) {
+        pointerHandler_ = std::move(handler);
+    }
+
+    Services& Platform() { return services_; }
+    Clock& Time() const { return clock_; }
+    Random& Rand() { return random_; }
+    engine::Input& GetInput() { return input_; }
+    RoutineScheduler& Routines() { return routines_; }
+    JobScheduler& Jobs() { return jobs_; }
+    MainThreadDispatcher& Dispatcher() { return dispatcher_; }
+    tween::TweenRunner& Tweens() { return *tweens_; }
+
+    std::uint64_t FrameCount() const { return frame_; }
+
+    // Every live component in creation order (for the injector, dumps and invariant checks).
+    std::vector<Component*> AllComponents() const;
+
+private:
+    friend class GameObject;
+
+    void OnAttached(Component& component);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void CreateAndEnable(std::vector<GameObject*>& objects);
+    void RunHook(Component& component, const char* hook, void (Component::*fn)());
+    void DestroyTree(GameObject& object);
+    void FreeDestroyed();
+
+    Clock& clock_;
+    Random random_;
+    engine::Input input_;
+    RoutineScheduler routines_;
+    JobScheduler jobs_;
+    MainThreadDispatcher dispatcher_;
+    std::unique_ptr<tween::TweenRunner> tweens_;
+    Services services_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> ordered_;      // creation order; null where destroyed
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::function<void()>> frameServices_;
+    std::function<void()> draw_;
+    std::function<void(Scene&, const PointerEvent&)> pointerHandler_;
+    inject::Container* injector_ = nullptr;
+    std::uint64_t frame_ = 0;
+    std::uint64_t nextSequence_ = 1;
+    bool started_ = false;
+    bool paused_ = false;
+    bool tearingDown_ = false;
+};
+
+}  // namespace engine

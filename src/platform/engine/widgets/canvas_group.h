@@ -1,0 +1,34 @@
+// CanvasGroup: settings shared by a subtree: its alpha, whether taps reach it (blocksRaycasts), and
+// whether its controls can be used (interactable). BoxCollider: the clickable area that ad SDKs
+// look for on the objects registered with them; switching it off makes that object take no taps.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace layout {
+class ComponentFields;
+}
+
+namespace engine {
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+    bool ignoreParentGroups = false;
+
+    static void Describe(layout::ComponentFields& f);
+};
+
+class BoxCollider : public Component {
+public:
+    bool enabled = true;
+    Vec3 size{1, 1, 1};
+    Vec3 center;
+
+    static void Describe(layout::ComponentFields& f);
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "platform/engine/widgets/scroll_view.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/services.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/layout/fields.h"
+
+namespace engine {
+
+RectTransform* ScrollView::Viewport() const { return viewport ? viewport : Object().Rect(); }
+
+float ScrollView::ScrollableHeight() const {
+    auto* view = Viewport();
+    if (!content || !view) return 0;
+    return std::max(0.0f, content->LayoutRect().height - view->LayoutRect().height);
+}
+
+void ScrollView::SetVerticalNormalizedPosition(float value) {
+    verticalNormalizedPosition_ = std::clamp(value, 0.0f, 1.0f);
+    if (!content) return;
+    // The content hangs from the viewport's top edge: at 1 its top is at the top.
+    float offset = (1 - verticalNormalizedPosition_) * ScrollableHeight();
+    content->anchorMin = {content->anchorMin.x, 1};
+    content->anchorMax = {content->anchorMax.x, 1};
+    content->pivot = {content->pivot.x, 1};
+    content->localPosition.y = offset;
+}
+
+void ScrollView::ScrollBy(float distance) {
+    float height = ScrollableHeight();
+    if (height <= 0) return;
+    SetVerticalNormalizedPosition(verticalNormalizedPosition_ - distance / height);
+}
+
+void ScrollView::Describe(layout::ComponentFields& f) {
+    f.Field("viewport", &ScrollView::viewport).Field("content", &ScrollView::content);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Button and Toggle: the widgets a tap acts on. A tap is delivered to the nearest object, from the
+// one hit upward, that handles pointer clicks (PointerClickHandler); a button then raises onClick, a
+// toggle flips isOn and raises onValueChanged with the new state. A widget that is not interactable
+// (itself or through a CanvasGroup above it) swallows the tap and does nothing.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/ui_event.h"
+
+namespace layout {
+class ComponentFields;
+}
+
+namespace engine {
+
+class PointerClickHandler {
+public:
+    virtual ~PointerClickHandler() = default;
+    virtual void OnPointerClick(Vec2 position) = 0;
+    // Whether the handler takes taps now (interactable, and every canvas group above it too).
+    virtual bool AcceptsClicks() const { return true; }
+};
+
+// Whether every CanvasGroup from the object up lets its controls be used.
+bool InteractableInHierarchy(const GameObject& object);
+
+class Button : public Component, public PointerClickHandler {
+public:
+    bool interactable = true;
+    UiEvent<> onClick;
+
+    void OnPointerClick(Vec2 position) override;
+    bool AcceptsClicks() const override;
+
+    // Pressed feedback for drawing: set while a pointer is down on the button.
+    bool pressed = false;
+
+    static void Describe(layout::ComponentFields& f);
+};
+
+class Toggle : public Component, public PointerClickHandler {
+public:
+    bool interactable = true;
+    bool isOn = true;
+    GameObject* graphic = nullptr;  // shown while on (the check mark / knob)
+    UiEvent<bool> onValueChanged;
+
+    void SetIsOn(bool value);               // raises onValueChanged when the value changes
+    void SetIsOnWithoutNotify(bool value);  // for code that shows state without acting on it
+
+    void OnCreate() override;
+    void OnPointerClick(Vec2 position) override;
+    bool AcceptsClicks() const override;
+
+    static void Describe(layout::ComponentFields& f);
+
+private:
+    void ShowGraphic();
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "platform/engine/widgets/text_label.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/layout/fields.h"
+
+namespace layout {
+template <>
+struct EnumNames<engine::TextAlignment> {
+    static constexpr std::pair<const char*, int> values[] = {
+        {"TopLeft", 0}, {"Top", 1},        {"TopRight", 2},   {"Left", 3},       {"Center", 4},
+        {"Right", 5},   {"BottomLeft", 6}, {"Bottom", 7},     {"BottomRight", 8}};
+};
+}  // namespace layout
+
+namespace engine {
+
+namespace {
+
+struct Span {
+    std::string text;
+    int link = -1;
+    bool bold = false;
+};
+
+// Splits markup into spans; unknown tags stay as text.
+std::vector<Span> ParseMarkup(const std::string& text, bool rich, bool baseBold, std::vector<std::string>* links) {
+    std::vector<Span> spans;
+    if (!rich) {
+        spans.push_back({text, -1, baseBold});
+        return spans;
+    }
+    int link = -1;
+    int boldDepth = baseBold ? 1 : 0;
+    std::string current;
+    auto flush = [&] {
+        if (!current.empty()) spans.push_back({current, link, boldDepth > 0});
+        current.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            auto close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string tag = text.substr(i + 1, close - i - 1);
+                bool handled = true;
+                if (tag == "b") {
+                    flush();
+                    ++boldDepth;
+                } else if (tag == "/b") {
+                    flush();
+                    if (boldDepth > 0) --boldDepth;
+                } else if (tag.rfind("link=", 0) == 0) {
+                    flush();
+                    std::string id = tag.substr(5);
+                    if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') && id.back() == id.front())
+                        id = id.substr(1, id.size() - 2);
+                    if (links) links->push_back(id);
+                    link = links ? static_cast<int>(links->size()) - 1 : 0;
+                } else if (tag == "/link") {
+                    flush();
+                    link = -1;
+                } else {
+                    handled = false;
+                }
+                if (handled) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        current += text[i++];
+    }
+    flush();
+    return spans;
+}
+
+std::size_t Utf8Length(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+float EstimatedTextMetrics::Width(std::string_view utf8, float fontSize, bool bold) const {
+    return static_cast<float>(Utf8Length(utf8)) * fontSize * (bold ? 0.55f : 0.5f);
+}
+
+std::string TextLabel::PlainText() const {
+    std::string out;
+    for (auto& span : ParseMarkup(text, richText, bold, nullptr)) out += span.text;
+    return out;
+}
+
+std::vector<std::string> TextLabel::LinkIds() const {
+    std::vector<std::string> links;
+    ParseMarkup(text, richText, bold, &links);
+    return links;
+}
+
+TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
+    std::vector<std::string> links;
+    auto spans = ParseMarkup(text, richText, bold, &links);
+    Rect box = Object().Rect() ? Object().Rect()->LayoutRect() : Rect{};
+    float lineHeight = metrics.LineHeight(fontSize);
+
+    // Break spans into words (keeping the spaces with the word before) and lay them in lines.
+    struct Word {
+        std::string text;
+        int link;
+        bool bold;
+        bool newline;
+    };
+    std::vector<Word> words;
+    for (auto& span : spans) {
+        std::string word;
+        for (char ch : span.text) {
+            if (ch == '\n') {
+                if (!word.empty()) words.push_back({word, span.link, span.bold, false});
+                word.clear();
+                words.push_back({"", -1, false, true});
+            } else {
+                word += ch;
+                if (ch == ' ') {
+                    words.push_back({word, span.link, span.bold, false});
+                    word.clear();
+                }
+            }
+        }
+        if (!word.empty()) words.push_back({word, span.link, span.bold, false});
+    }
+
+    std::vector<std::vector<TextPiece>> lines(1);
+    std::vector<float> widths(1, 0.0f);
+    for (auto& word : words) {
+        if (word.newline) {
+            lines.emplace_back();
+            widths.push_back(0);
+            continue;
+        }
+        float w = metrics.Width(word.text, fontSize, word.bold);
+        if (wrap && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
+            // A trailing space does not count against the width.
+            lines.emplace_back();
+            widths.push_back(0);
+        }
+        auto& line = lines.back();
+        if (!line.empty() && line.back().link == word.link && line.back().bold == word.bold) {
+            line.back().text += word.text;
+            line.back().width += w;
+        } else {
+            line.push_back({word.text, widths.back(), 0, w, lineHeight, word.link, word.bold});
+        }
+        widths.back() += w;
+    }
+
+    TextLayout layout;
+    layout.height = lineHeight * static_cast<float>(lines.size());
+    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
+    float top = box.y + box.height;
+    if (row == 1) top = box.y + (box.height + layout.height) / 2;
+    if (row == 2) top = box.y + layout.height;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float lineWidth = widths[i];
+        // Trailing spaces do not shift centred or right-aligned text.
+        if (!lines[i].empty()) {
+            auto& last = lines[i].back().text;
+            auto trimmed = last.find_last_not_of(' ');
+            std::size_t spaces = trimmed == std::string::npos ? last.size() : last.size() - trimmed - 1;
+            lineWidth -= metrics.Width(std::string(spaces, ' '), fontSize, lines[i].back().bold);
+        }
+        float left = box.x;
+        if (column == 1) left = box.x + (box.width - lineWidth) / 2;
+        if (column == 2) left = box.x + box.width - lineWidth;
+        float y = top - lineHeight * static_cast<float>(i);
+        for (auto& piece : lines[i]) {
+            piece.x += left;
+            piece.y = y;
+            layout.pieces.push_back(std::move(piece));
+        }
+    }
+    return layout;
+}
+
+int TextLabel::FindIntersectingLink(Vec2 point, const TextMetrics& metrics) const {
+    for (auto& piece : Layout(metrics).pieces) {
+        if (piece.link < 0) continue;
+        if (point.x >= piece.x && point.x <= piece.x + piece.width && point.y <= piece.y &&
+            point.y >= piece.y - piece.height)
+            return piece.link;
+    }
+    return -1;
+}
+
+void TextLabel::Describe(layout::ComponentFields& f) {
+    Graphic::Describe(f);
+    f.Field("text", &TextLabel::text)
+        .Field("fontSize", &TextLabel::fontSize)
+        .Field("alignment", &TextLabel::alignment)
+        .Field("wrap", &TextLabel::wrap)
+        .Field("richText", &TextLabel::richText)
+        .Field("bold", &TextLabel::bold)
+        .Field("linkColor", &TextLabel::linkColor);
+}
+
+}  // namespace engine
+

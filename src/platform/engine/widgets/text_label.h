@@ -1,0 +1,76 @@
+// TextLabel: UTF-8 text drawn in its rectangle, wrapped and aligned, with light rich-text markup:
+// <b>bold</b> and <link="ID">text</link>. Links are laid out like the rest of the text, so the same
+// layout answers which link lies under a tap (FindIntersectingLink) and tells the desktop where to
+// draw. Glyph widths come from TextMetrics: the desktop's real font, or an even estimate headless.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/widgets/graphic.h"
+
+namespace layout {
+class ComponentFields;
+}
+
+namespace engine {
+
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    // Width of a UTF-8 string at a font size, in canvas units.
+    virtual float Width(std::string_view utf8, float fontSize, bool bold) const = 0;
+    virtual float LineHeight(float fontSize) const = 0;
+};
+
+// Every character half a font size wide: good enough to lay out and hit-test without a font.
+class EstimatedTextMetrics final : public TextMetrics {
+public:
+    float Width(std::string_view utf8, float fontSize, bool bold) const override;
+    float LineHeight(float fontSize) const override { return fontSize * 1.25f; }
+};
+
+struct TextPiece {
+    std::string text;
+    float x = 0, y = 0;     // top-left corner of the piece, canvas units
+    float width = 0, height = 0;
+    int link = -1;          // index into the label's links, or -1
+    bool bold = false;
+};
+
+struct TextLayout {
+    std::vector<TextPiece> pieces;
+    float height = 0;       // of the whole block
+};
+
+class TextLabel : public Graphic {
+public:
+    std::string text;
+    float fontSize = 40;
+    TextAlignment alignment = TextAlignment::Center;
+    bool wrap = true;
+    bool richText = true;
+    bool bold = false;
+    Color linkColor{0.16f, 0.45f, 0.95f, 1};
+
+    TextLabel() { raycastTarget = false; }
+
+    void SetText(std::string value) { text = std::move(value); }
+    const std::string& Text() const { return text; }
+
+    // The text without markup (what a reader sees).
+    std::string PlainText() const;
+    // Link identifiers in order of appearance.
+    std::vector<std::string> LinkIds() const;
+    TextLayout Layout(const TextMetrics& metrics) const;
+    // The index of the link whose laid-out text contains the canvas point, or -1.
+    int FindIntersectingLink(Vec2 point, const TextMetrics& metrics) const;
+
+    static void Describe(layout::ComponentFields& f);
+};
+
+}  // namespace engine

@@ -1,0 +1,277 @@
+// Fields: how a component type (or a plain settings record) names its serialized settings, so that
+// a layout file can set them. Each type lists its settings in a static Describe() function:
+//
+//   void MainMenuView::Describe(layout::ComponentFields& f) {
+//       BaseScreenViewWithHeader::Describe(f);          // the base's settings first
+//       f.Field("soundBtn", &MainMenuView::soundBtn);   // a Toggle*: a reference by path
+//       f.Field("interChance", &MainMenuView::interChance);
+//   }
+//
+// Defaults are the C++ member initialisers; a setting the layout leaves out keeps its default.
+// Value kinds: bool, integers, float, double, std::string, engine::Vec2/Vec3/Color, enums (by
+// number or by a registered name), std::vector of any kind, records with their own Describe,
+// and references: engine::GameObject* or a pointer to a component type (by object path).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/math.h"
+
+namespace layout {
+
+using Json = nlohmann::ordered_json;
+
+class LoadContext;
+
+// Reading one value; throws LayoutError through the context on a wrong value.
+template <class V, class Enable = void>
+struct Codec;
+
+template <class Owner>
+struct FieldInfo {
+    std::string name;
+    std::function<void(Owner&, const Json&, LoadContext&, const std::string& jsonPath)> read;
+};
+
+// The settings of a component type: every member is reached from engine::Component.
+class ComponentFields {
+public:
+    template <class C, class V>
+    ComponentFields& Field(std::string name, V C::*member) {
+        static_assert(std::is_base_of_v<engine::Component, C>, "a component field must belong to a component");
+        fields_.push_back({std::move(name), [member](engine::Component& c, const Json& j, LoadContext& ctx,
+                                                     const std::string& path) {
+                               Codec<V>::Read(j, static_cast<C&>(c).*member, ctx, path, &c);
+                           }});
+        return *this;
+    }
+    // A parameterless operation that layout event bindings may call (a button's onClick, ...).
+    template <class C>
+    ComponentFields& Method(std::string name, void (C::*fn)()) {
+        methods_.push_back({std::move(name), [fn](engine::Component& c) { (static_cast<C&>(c).*fn)(); }});
+        return *this;
+    }
+
+    struct MethodInfo {
+        std::string name;
+        std::function<void(engine::Component&)> call;
+    };
+    const std::vector<FieldInfo<engine::Component>>& All() const { return fields_; }
+    const std::vector<MethodInfo>& Methods() const { return methods_; }
+
+private:
+    std::vector<FieldInfo<engine::Component>> fields_;
+    std::vector<MethodInfo> methods_;
+};
+
+// The settings of a plain record (a struct inside a component's settings).
+template <class R>
+class RecordFields {
+public:
+    template <class V>
+    RecordFields& Field(std::string name, V R::*member) {
+        fields_.push_back({std::move(name), [member](R& r, const Json& j, LoadContext& ctx, const std::string& path) {
+                               Codec<V>::Read(j, r.*member, ctx, path, nullptr);
+                           }});
+        return *this;
+    }
+    const std::vector<FieldInfo<R>>& All() const { return fields_; }
+
+private:
+    std::vector<FieldInfo<R>> fields_;
+};
+
+// Names for an enum's values in layouts: specialise with a static table.
+//   template <> struct EnumNames<engine::TextAlignment> { static constexpr std::pair<const char*, int> values[] = {...}; };
+template <class E>
+struct EnumNames;
+
+// What the codecs need from the loader: error reporting and deferred reference resolution.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    [[noreturn]] virtual void Fail(const std::string& jsonPath, const std::string& what) = 0;
+    // Resolves `path` once every object exists; `bind` receives the object it names.
+    virtual void Defer(engine::Component* owner, std::string path, std::string jsonPath,
+                       std::function<void(engine::GameObject&)> bind) = 0;
+    // A reference to a component of the given type, resolved like an object reference; the
+    // named object must carry exactly one such component.
+    virtual void DeferComponent(engine::Component* owner, std::string path, std::string jsonPath,
+                                std::function<bool(engine::GameObject&, int& count)> bind,
+                                std::string typeName) = 0;
+    // Assets: resolves a path relative to the asset folder.
+    virtual std::string AssetPath(const std::string& relative) const = 0;
+};
+
+std::string JsonTypeName(const Json& j);
+
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        if (!j.is_boolean()) ctx.Fail(path, "expected a boolean, found " + JsonTypeName(j));
+        out = j.get<bool>();
+    }
+};
+
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        if (!j.is_number_integer()) ctx.Fail(path, "expected an integer, found " + JsonTypeName(j));
+        out = j.get<V>();
+    }
+};
+
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        if (!j.is_number()) ctx.Fail(path, "expected a number, found " + JsonTypeName(j));
+        out = j.get<V>();
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        if (!j.is_string()) ctx.Fail(path, "expected a string, found " + JsonTypeName(j));
+        out = j.get<std::string>();
+    }
+};
+
+void ReadVec2(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path);
+void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path);
+void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path);
+
+template <>
+struct Codec<engine::Vec2> {
+    static void Read(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        ReadVec2(j, out, ctx, path);
+    }
+};
+template <>
+struct Codec<engine::Vec3> {
+    static void Read(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        ReadVec3(j, out, ctx, path);
+    }
+};
+template <>
+struct Codec<engine::Color> {
+    static void Read(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        ReadColor(j, out, ctx, path);
+    }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const Json& j, E& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<int>());
+            return;
+        }
+        if constexpr (requires { EnumNames<E>::values; }) {
+            if (j.is_string()) {
+                std::string allowed;
+                for (auto& [name, value] : EnumNames<E>::values) {
+                    if (j.get<std::string>() == name) {
+                        out = static_cast<E>(value);
+                        return;
+                    }
+                    allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+                }
+                ctx.Fail(path, "unknown value '" + j.get<std::string>() + "' (one of: " + allowed + ")");
+            }
+        }
+        ctx.Fail(path, "expected an enumeration value, found " + JsonTypeName(j));
+    }
+};
+
+template <class V>
+struct Codec<std::vector<V>> {
+    static void Read(const Json& j, std::vector<V>& out, LoadContext& ctx, const std::string& path,
+                     engine::Component* owner) {
+        if (!j.is_array()) ctx.Fail(path, "expected an array, found " + JsonTypeName(j));
+        out.assign(j.size(), V{});
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if constexpr (std::is_pointer_v<V>) {
+                // References are bound later: bind by index into the vector, which no longer resizes.
+                ReadReference(j[i], out, i, ctx, path + "[" + std::to_string(i) + "]", owner);
+            } else {
+                Codec<V>::Read(j[i], out[i], ctx, path + "[" + std::to_string(i) + "]", owner);
+            }
+        }
+    }
+
+private:
+    static void ReadReference(const Json& j, std::vector<V>& out, std::size_t index, LoadContext& ctx,
+                              const std::string& path, engine::Component* owner);
+};
+
+// A reference is a string path, or null for none.
+template <>
+struct Codec<engine::GameObject*> {
+    static void Read(const Json& j, engine::GameObject*& out, LoadContext& ctx, const std::string& path,
+                     engine::Component* owner) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail(path, "expected an object path, found " + JsonTypeName(j));
+        ctx.Defer(owner, j.get<std::string>(), path, [&out](engine::GameObject& o) { out = &o; });
+    }
+};
+
+template <class T>
+struct Codec<T*, std::enable_if_t<std::is_base_of_v<engine::Component, T>>> {
+    static void Read(const Json& j, T*& out, LoadContext& ctx, const std::string& path, engine::Component* owner) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail(path, "expected an object path, found " + JsonTypeName(j));
+        ctx.DeferComponent(
+            owner, j.get<std::string>(), path,
+            [&out](engine::GameObject& o, int& count) {
+                auto all = o.GetComponents<T>();
+                count = static_cast<int>(all.size());
+                if (all.size() != 1) return false;
+                out = all[0];
+                return true;
+            },
+            engine::DemangledName(typeid(T)));
+    }
+};
+
+template <class V>
+void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, std::size_t index, LoadContext& ctx,
+                                          const std::string& path, engine::Component* owner) {
+    Codec<V>::Read(j, out[index], ctx, path, owner);
+}
+
+// Records: any type with `static void Describe(layout::RecordFields<R>&)`.
+template <class R>
+    requires requires(RecordFields<R>& f) { R::Describe(f); }
+struct Codec<R> {
+    static void Read(const Json& j, R& out, LoadContext& ctx, const std::string& path, engine::Component* owner) {
+        if (!j.is_object()) ctx.Fail(path, "expected an object, found " + JsonTypeName(j));
+        RecordFields<R> fields;
+        R::Describe(fields);
+        for (auto& [key, value] : j.items()) {
+            bool known = false;
+            for (auto& field : fields.All()) {
+                if (field.name != key) continue;
+                field.read(out, value, ctx, path + "." + key);
+                known = true;
+            }
+            if (!known) ctx.Fail(path + "." + key, "unknown setting '" + key + "'");
+        }
+        (void)owner;
+    }
+};
+
+}  // namespace layout

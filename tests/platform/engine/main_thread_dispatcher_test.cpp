@@ -1,0 +1,80 @@
+#include "platform/engine/main_thread_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/scene.h"
+
+namespace engine {
+namespace {
+
+TEST(MainThreadDispatcher, ActionsFromEightThreadsRunOnTheMainThreadInPerThreadOrder) {
+    VirtualClock clock;
+    Scene scene(clock);
+    scene.Start();
+    constexpr int kThreads = 8, kPerThread = 500;
+    std::vector<std::pair<int, int>> ran;  // touched on the main thread only
+    std::vector<std::thread::id> threadsSeen;
+    auto mainThread = std::this_thread::get_id();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                scene.Dispatcher().Enqueue([&, t, i] {
+                    ran.emplace_back(t, i);
+                    threadsSeen.push_back(std::this_thread::get_id());
+                });
+        });
+    }
+    // Drain while the producers are still running.
+    while (ran.size() < static_cast<std::size_t>(kThreads * kPerThread)) {
+        scene.RunFrame();
+        if (ran.size() < static_cast<std::size_t>(kThreads * kPerThread)) std::this_thread::yield();
+        bool producersDone = true;
+        for (auto& th : threads) producersDone = producersDone && !th.joinable();
+        (void)producersDone;
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(ran.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    for (auto id : threadsSeen) ASSERT_EQ(id, mainThread);
+    std::map<int, int> next;
+    for (auto [t, i] : ran) {
+        EXPECT_EQ(i, next[t]) << "thread " << t << " out of order";
+        next[t] = i + 1;
+    }
+}
+
+TEST(MainThreadDispatcher, AnEntryEnqueuedWhileDrainingRunsAtTheNextDrain) {
+    VirtualClock clock;
+    Scene scene(clock);
+    int order = 0, first = 0, second = 0;
+    scene.Dispatcher().Enqueue([&] {
+        first = ++order;
+        scene.Dispatcher().Enqueue([&] { second = ++order; });
+    });
+    scene.Dispatcher().Drain();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    scene.Dispatcher().Drain();
+    EXPECT_EQ(second, 2);
+}
+
+TEST(MainThreadDispatcher, WorkOfADestroyedOwnerIsSkipped) {
+    VirtualClock clock;
+    Scene scene(clock);
+    auto& object = scene.CreateRoot("owner");
+    struct Owner : Component {};
+    auto& owner = object.AddComponent<Owner>();
+    scene.Start();
+    bool ran = false;
+    scene.Dispatcher().Enqueue([&] { ran = true; }, owner.AsOwner());
+    scene.Destroy(object);
+    scene.RunFrame();
+    EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "platform/engine/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace engine {
+namespace {
+
+// Records every hook with the object's name, into a log shared by a test.
+class Recorder : public Component {
+public:
+    explicit Recorder(std::vector<std::string>& log) : log_(log) {}
+    void OnCreate() override { Add("create"); }
+    void OnEnable() override { Add("enable"); }
+    void OnFirstFrame() override { Add("first"); }
+    void OnFrame() override {
+        if (recordFrames) Add("frame");
+    }
+    void OnDisable() override { Add("disable"); }
+    void OnDestroy() override { Add("destroy"); }
+    void OnPause(bool paused) override { Add(paused ? "pause" : "resume"); }
+    bool recordFrames = false;
+
+private:
+    void Add(const std::string& what) { log_.push_back(Object().Name() + ":" + what); }
+    std::vector<std::string>& log_;
+};
+
+struct SceneFixture : ::testing::Test {
+    std::vector<std::string> log;  // outlives the scene, whose teardown still records hooks
+    VirtualClock clock;
+    Scene scene{clock};
+};
+
+TEST_F(SceneFixture, ActiveObjectGetsCreationThenEnableAtStartAndFirstFrameOnTheFirstFrame) {
+    auto& root = scene.CreateRoot("root");
+    root.AddComponent<Recorder>(log);
+    EXPECT_TRUE(log.empty()) << "no hook may run while the scene is built";
+    scene.Start();
+    EXPECT_EQ(log, (std::vector<std::string>{"root:create", "root:enable"}));
+    scene.RunFrame();
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"root:create", "root:enable", "root:first"}));
+}
+
+TEST_F(SceneFixture, SwitchingOnRunsEnableOfTheObjectAndItsNewlyActiveDescendantsInsideTheCall) {
+    auto& root = scene.CreateRoot("root");
+    auto& a = root.AddChild("a", false);
+    auto& b = a.AddChild("b");
+    auto& hidden = a.AddChild("hidden", false);
+    a.AddComponent<Recorder>(log);
+    b.AddComponent<Recorder>(log);
+    hidden.AddComponent<Recorder>(log);
+    scene.Start();
+    EXPECT_TRUE(log.empty());
+
+    a.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:create", "b:create", "a:enable", "b:enable"}));
+    EXPECT_TRUE(b.ActiveInHierarchy());
+    EXPECT_FALSE(hidden.ActiveInHierarchy());
+
+    log.clear();
+    a.SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "b:disable"}));
+    EXPECT_TRUE(b.ActiveSelf());
+    EXPECT_FALSE(b.ActiveInHierarchy());
+
+    log.clear();
+    a.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enable", "b:enable"})) << "creation runs once only";
+}
+
+TEST_F(SceneFixture, FirstFrameHookComesOnTheFirstFrameTheComponentIsActive) {
+    auto& root = scene.CreateRoot("root");
+    auto& late = root.AddChild("late", false);
+    late.AddComponent<Recorder>(log);
+    scene.Start();
+    scene.RunFrame();
+    EXPECT_TRUE(log.empty());
+    late.SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"late:create", "late:enable", "late:first"}));
+}
+
+TEST_F(SceneFixture, EveryFrameHooksRunInCreationOrderOnlyWhileActive) {
+    auto& root = scene.CreateRoot("root");
+    auto& second = root.AddChild("second");
+    auto& first = root.AddChild("first");
+    // Creation order, not tree order, decides.
+    first.AddComponent<Recorder>(log).recordFrames = true;
+    second.AddComponent<Recorder>(log).recordFrames = true;
+    scene.Start();
+    scene.RunFrame();
+    log.clear();
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first:frame", "second:frame"}));
+    log.clear();
+    first.SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first:disable", "second:frame"}));
+}
+
+TEST_F(SceneFixture, DestroyRunsDisableAndDestroyAndTheObjectIsGoneAtOnce) {
+    auto& root = scene.CreateRoot("root");
+    auto& child = root.AddChild("child");
+    child.AddComponent<Recorder>(log);
+    scene.Start();
+    log.clear();
+    scene.Destroy(child);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:disable", "child:destroy"}));
+    EXPECT_TRUE(root.Children().empty());
+    EXPECT_EQ(scene.Find("root/child"), nullptr);
+    scene.RunFrame();
+}
+
+TEST_F(SceneFixture, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        void OnFrame() override { throw std::runtime_error("boom"); }
+    };
+    auto& root = scene.CreateRoot("root");
+    root.AddComponent<Thrower>();
+    root.AddComponent<Recorder>(log).recordFrames = true;
+    scene.Start();
+    Log::Clear();
+    scene.RunFrame();
+    EXPECT_EQ(log.back(), "root:frame");
+    auto lines = Log::Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_NE(lines[0].text.find("Thrower.OnFrame on root: boom"), std::string::npos) << lines[0].text;
+}
+
+TEST_F(SceneFixture, PauseReachesActiveComponents) {
+    auto& root = scene.CreateRoot("root");
+    root.AddComponent<Recorder>(log);
+    root.AddChild("off", false).AddComponent<Recorder>(log);
+    scene.Start();
+    log.clear();
+    scene.SetPaused(true);
+    scene.SetPaused(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"root:pause", "root:resume"}));
+}
+
+TEST_F(SceneFixture, FindNamesExactlyOneObject) {
+    auto& root = scene.CreateRoot("App");
+    auto& menu = root.AddChild("Menu");
+    menu.AddChild("panel").AddChild("button");
+    root.AddChild("List").AddChild("button");
+    std::string error;
+    EXPECT_EQ(scene.Find("App/Menu/button"), menu.Children()[0]->Children()[0].get());
+    EXPECT_EQ(scene.Find("App/button", &error), nullptr);
+    EXPECT_EQ(error, "2 objects named 'button' below 'App'");
+    EXPECT_EQ(scene.Find("Nope", &error), nullptr);
+    EXPECT_EQ(error, "no root object named 'Nope'");
+    EXPECT_EQ(scene.FindFrom(menu, "../List/button"), scene.Find("App/List/button"));
+}
+
+}  // namespace
+}  // namespace engine
