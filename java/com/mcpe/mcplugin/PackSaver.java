@@ -1,0 +1,78 @@
+package com.mcpe.mcplugin;
+
+import java.io.IOException;
+import java.nio.channels.FileChannel;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
+import java.util.UUID;
+
+/**
+ * The manual install: saves a staged pack under a plain file name in the download folder. The copy is
+ * written beside the target and renamed over it, so a reader sees the old file or the whole new one,
+ * never part of it. It never writes outside the download folder.
+ */
+final class PackSaver {
+    private PackSaver() {}
+
+    static void save(Path source, String saveFileName, Path downloadDir) throws PluginException {
+        Path target = targetFor(saveFileName, downloadDir);
+        Path temp = null;
+        try {
+            Files.createDirectories(downloadDir);
+            // Not Files.createTempFile: its owner-only mode would stick to the saved pack.
+            temp = downloadDir.resolve(".mcplugin-" + UUID.randomUUID() + ".part");
+            try (FileChannel in = FileChannel.open(source, StandardOpenOption.READ);
+                 FileChannel out = FileChannel.open(temp, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE)) {
+                long position = 0;
+                long copied;
+                while ((copied = in.transferTo(position, Long.MAX_VALUE, out)) > 0) position += copied;
+                out.force(true);
+            }
+            Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE);
+            temp = null;
+            syncFolder(downloadDir);
+        } catch (IOException e) {
+            throw new PluginException("copy failed: " + PluginException.describe(e));
+        } finally {
+            deleteQuietly(temp);
+        }
+    }
+
+    private static Path targetFor(String saveFileName, Path downloadDir) throws PluginException {
+        if (saveFileName.trim().isEmpty()) throw new PluginException("save file name is empty");
+        if (saveFileName.indexOf('/') >= 0 || saveFileName.indexOf('\\') >= 0 || saveFileName.indexOf('\0') >= 0
+            || saveFileName.equals(".") || saveFileName.equals("..")) {
+            throw new PluginException("save file name is not a plain file name: " + saveFileName);
+        }
+        try {
+            Path target = downloadDir.resolve(saveFileName).normalize();
+            if (!downloadDir.equals(target.getParent())) {
+                throw new PluginException("save file name is not a plain file name: " + saveFileName);
+            }
+            return target;
+        } catch (InvalidPathException e) {
+            throw new PluginException("save file name is not a valid file name: " + saveFileName);
+        }
+    }
+
+    // Makes the rename itself durable; a folder that cannot be opened for syncing is left as it is.
+    private static void syncFolder(Path folder) {
+        try (FileChannel channel = FileChannel.open(folder, StandardOpenOption.READ)) {
+            channel.force(true);
+        } catch (IOException e) {
+            // The file is already in place; only the durability of its name is at stake.
+        }
+    }
+
+    private static void deleteQuietly(Path temp) {
+        if (temp == null) return;
+        try {
+            Files.deleteIfExists(temp);
+        } catch (IOException e) {
+            // A leftover hidden .part file is harmless and is never taken for a pack.
+        }
+    }
+}

@@ -1,0 +1,105 @@
+package com.mcpe.mcplugin;
+
+import addoninstaller.host.DesktopActivity;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * Where the plugin finds the game and puts saved packs on a Linux desktop, read once from the host's
+ * activity at Init. Folders the activity leaves empty fall back to the XDG conventions. Never writes.
+ */
+final class PluginSettings {
+    final String applicationIdentifier;
+    final Path gameDataDir;
+    final Path downloadDir;
+
+    private PluginSettings(String applicationIdentifier, Path gameDataDir, Path downloadDir) {
+        this.applicationIdentifier = applicationIdentifier;
+        this.gameDataDir = gameDataDir;
+        this.downloadDir = downloadDir;
+    }
+
+    static PluginSettings fromActivity(Object activity, Map<String, String> env) {
+        if (!(activity instanceof DesktopActivity)) {
+            String got = activity == null ? "null" : activity.getClass().getName();
+            throw new IllegalArgumentException("Init needs an " + DesktopActivity.class.getName() + ", got " + got);
+        }
+        DesktopActivity desktop = (DesktopActivity) activity;
+        Path gameData = desktop.getGameDataDir().isEmpty() ? defaultGameDataDir(env)
+                                                           : absolute(desktop.getGameDataDir());
+        Path download = desktop.getDownloadDir().isEmpty() ? defaultDownloadDir(env)
+                                                           : absolute(desktop.getDownloadDir());
+        return new PluginSettings(desktop.getApplicationIdentifier(), gameData, download);
+    }
+
+    static Path defaultGameDataDir(Map<String, String> env) {
+        return home(env).resolve(".local/share/mcpelauncher/games/com.mojang");
+    }
+
+    // $XDG_DOWNLOAD_DIR, else the user-dirs.dirs entry that xdg-user-dirs maintains, else ~/Downloads.
+    static Path defaultDownloadDir(Map<String, String> env) {
+        Path home = home(env);
+        Path fromEnv = expandHome(env.get("XDG_DOWNLOAD_DIR"), home);
+        if (fromEnv != null) return fromEnv;
+        String configHome = env.get("XDG_CONFIG_HOME");
+        Path config = configHome != null && configHome.startsWith("/") ? Paths.get(configHome) : home.resolve(".config");
+        Path fromFile = readUserDirs(config.resolve("user-dirs.dirs"), home);
+        return fromFile != null ? fromFile : home.resolve("Downloads");
+    }
+
+    private static Path home(Map<String, String> env) {
+        String home = env.get("HOME");
+        return absolute(home != null && !home.isEmpty() ? home : System.getProperty("user.home"));
+    }
+
+    private static Path absolute(String path) {
+        return Paths.get(path).toAbsolutePath().normalize();
+    }
+
+    private static Path readUserDirs(Path file, Path home) {
+        List<String> lines;
+        try {
+            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            return null;
+        }
+        Path found = null;
+        for (String raw : lines) {
+            String line = raw.trim();
+            if (!line.startsWith("XDG_DOWNLOAD_DIR=")) continue;
+            found = expandHome(unquote(line.substring("XDG_DOWNLOAD_DIR=".length())), home);
+        }
+        return found;
+    }
+
+    // The file is written as shell assignments: a double-quoted value with backslash escapes.
+    private static String unquote(String value) {
+        if (value.length() < 2 || !value.startsWith("\"") || !value.endsWith("\"")) return value;
+        StringBuilder out = new StringBuilder();
+        for (int i = 1; i < value.length() - 1; i++) {
+            char c = value.charAt(i);
+            if (c == '\\' && i + 1 < value.length() - 1) c = value.charAt(++i);
+            out.append(c);
+        }
+        return out.toString();
+    }
+
+    // Only "$HOME/..." and absolute paths are valid there; anything else is ignored.
+    private static Path expandHome(String value, Path home) {
+        if (value == null || value.isEmpty()) return null;
+        try {
+            if (value.equals("$HOME")) return home;
+            if (value.startsWith("$HOME/")) return home.resolve(value.substring("$HOME/".length())).normalize();
+            if (value.startsWith("/")) return absolute(value);
+        } catch (InvalidPathException e) {
+            return null;
+        }
+        return null;
+    }
+}

@@ -1,0 +1,201 @@
+#include "platform/java/jvm.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace platform::java {
+namespace {
+
+namespace fs = std::filesystem;
+
+using CreateJavaVmFn = jint (*)(JavaVM**, void**, void*);
+using GetCreatedJavaVmsFn = jint (*)(JavaVM**, jsize, jsize*);
+
+constexpr const char* kInstallHint =
+    "install a Java 17 runtime (Debian: apt-get install openjdk-17-jre-headless) or set JAVA_HOME to one";
+
+// libjvm is opened at run time rather than linked, so that a machine without Java gets this message
+// instead of a loader error, and so that JAVA_HOME picks the VM.
+void* OpenLibJvm() {
+    std::vector<fs::path> candidates;
+    if (const char* javaHome = std::getenv("JAVA_HOME"); javaHome != nullptr && *javaHome != '\0') {
+        candidates.push_back(fs::path(javaHome) / "lib/server/libjvm.so");
+    }
+    if (const char* path = std::getenv("PATH"); path != nullptr) {
+        std::string_view rest = path;
+        while (!rest.empty()) {
+            size_t colon = rest.find(':');
+            std::string_view dir = rest.substr(0, colon);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+            if (dir.empty()) continue;
+            std::error_code error;
+            fs::path java = fs::canonical(fs::path(dir) / "java", error);
+            if (!error) {
+                candidates.push_back(java.parent_path().parent_path() / "lib/server/libjvm.so");
+                break;
+            }
+        }
+    }
+    candidates.emplace_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
+    for (const auto& candidate : candidates) {
+        std::error_code error;
+        if (!fs::exists(candidate, error)) continue;
+        if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+        engine::Log::Warning(std::string("Cannot load ") + candidate.string() + ": " + dlerror());
+    }
+    if (void* library = dlopen("libjvm.so", RTLD_NOW | RTLD_LOCAL)) return library;
+    throw std::runtime_error(
+        std::string("No Java VM found (libjvm.so under JAVA_HOME, beside java on PATH or in "
+                    "/usr/lib/jvm/default-java): ") +
+        kInstallHint);
+}
+
+template <typename Fn>
+Fn Symbol(void* library, const char* name) {
+    void* symbol = dlsym(library, name);
+    if (symbol == nullptr) {
+        throw std::runtime_error(std::string("The Java VM library has no ") + name + ": " + kInstallHint);
+    }
+    return reinterpret_cast<Fn>(symbol);
+}
+
+void CheckClassPath(const std::string& classPath) {
+    if (classPath.empty())
+        throw std::runtime_error("The Java class path is empty: the plugin jar is missing");
+    size_t start = 0;
+    while (start <= classPath.size()) {
+        size_t colon = classPath.find(':', start);
+        std::string entry =
+            classPath.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::error_code error;
+        if (!entry.empty() && !fs::exists(entry, error)) {
+            throw std::runtime_error("The Java plugin jar is missing: " + entry +
+                                     " (build it with the target plugin_jar)");
+        }
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+}
+
+// Detaches, at thread exit, a thread that Env() attached.
+struct ThreadDetacher {
+    JavaVM* vm = nullptr;
+    ~ThreadDetacher() {
+        if (vm != nullptr) vm->DetachCurrentThread();
+    }
+};
+
+thread_local ThreadDetacher detacher;
+
+bool IsProcessMainThread() {
+    return gettid() == getpid();
+}
+
+JavaVM* StartVm(const JvmOptions& options) {
+    void* library = OpenLibJvm();
+    auto getCreated = Symbol<GetCreatedJavaVmsFn>(library, "JNI_GetCreatedJavaVMs");
+    auto create = Symbol<CreateJavaVmFn>(library, "JNI_CreateJavaVM");
+
+    JavaVM* vm = nullptr;
+    jsize count = 0;
+    if (getCreated(&vm, 1, &count) == JNI_OK && count > 0) {
+        engine::Log::Warning("A Java VM already runs in this process; using it with its own class path");
+        return vm;
+    }
+
+    std::vector<std::string> strings = {"-Djava.class.path=" + options.classPath,
+                                        // The host, not the VM, decides what Ctrl+C and SIGTERM do.
+                                        "-Xrs"};
+    strings.insert(strings.end(), options.extraOptions.begin(), options.extraOptions.end());
+    std::vector<JavaVMOption> vmOptions;
+    for (auto& s : strings) vmOptions.push_back({s.data(), nullptr});
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_10;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+
+    // The VM sets the C locale from the environment while it starts; the host keeps the one it had.
+    std::string locale = std::setlocale(LC_ALL, nullptr);
+    JNIEnv* env = nullptr;
+    jint result = create(&vm, reinterpret_cast<void**>(&env), &args);
+    std::setlocale(LC_ALL, locale.c_str());
+    if (result != JNI_OK) {
+        throw std::runtime_error("The Java VM could not start (JNI_CreateJavaVM returned " +
+                                 std::to_string(result) + "); check the VM options, or " + kInstallHint);
+    }
+    // The creating thread is attached by the VM itself; a worker thread must still leave it when it ends.
+    if (!IsProcessMainThread()) detacher.vm = vm;
+    return vm;
+}
+
+struct VmState {
+    std::mutex mutex;
+    std::atomic<Jvm*> instance{nullptr};
+    std::optional<std::string> failure;
+};
+
+// Leaked on purpose: the VM outlives static destruction, and so must what points at it.
+VmState& State() {
+    static auto* state = new VmState;
+    return *state;
+}
+
+}  // namespace
+
+Jvm& Jvm::Get(const JvmOptions& options) {
+    auto& state = State();
+    if (Jvm* ready = state.instance.load(std::memory_order_acquire)) return *ready;
+    std::lock_guard lock(state.mutex);
+    if (Jvm* ready = state.instance.load(std::memory_order_relaxed)) return *ready;
+    if (state.failure) throw std::runtime_error(*state.failure);
+    JavaVM* vm = nullptr;
+    try {
+        // A missing jar can still be built, so that failure is not remembered; a VM that refused to
+        // start cannot be started again in this process.
+        CheckClassPath(options.classPath);
+        try {
+            vm = StartVm(options);
+        } catch (const std::exception& error) {
+            state.failure = error.what();
+            throw;
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what());
+        throw;
+    }
+    auto* jvm = new Jvm(vm);
+    state.instance.store(jvm, std::memory_order_release);
+    return *jvm;
+}
+
+JNIEnv* Jvm::Env() {
+    JNIEnv* env = nullptr;
+    jint status = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10);
+    if (status == JNI_OK) return env;
+    if (status != JNI_EDETACHED) {
+        throw std::runtime_error("The Java VM refused this thread (GetEnv returned " +
+                                 std::to_string(status) + ")");
+    }
+    JavaVMAttachArgs args{JNI_VERSION_10, const_cast<char*>("addon-native"), nullptr};
+    if (vm_->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), &args) != JNI_OK) {
+        throw std::runtime_error("The Java VM could not attach this thread");
+    }
+    detacher.vm = vm_;
+    return env;
+}
+
+}  // namespace platform::java

@@ -1,0 +1,43 @@
+// Jvm: the one embedded Java VM of the process, started on first use with the plugin jar on its class
+// path and kept until the process ends (HotSpot cannot start a second one, so it is never destroyed).
+// Threads get a JNIEnv through Env(); threads it attached are detached when they end.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+#ifndef ADDON_PLUGIN_JAR
+#error "ADDON_PLUGIN_JAR must name the plugin jar (set by the build for addon_platform users)"
+#endif
+
+namespace platform::java {
+
+struct JvmOptions {
+    // ':'-separated; every entry must exist.
+    std::string classPath = ADDON_PLUGIN_JAR;
+    // Passed to the VM as they stand ("-Xcheck:jni", "-Dkey=value").
+    std::vector<std::string> extraOptions;
+};
+
+class Jvm {
+  public:
+    // Starts the VM on the first call; later calls return it and ignore `options`. A VM that failed to
+    // start is not retried: every call throws the same std::runtime_error, which says what to install.
+    static Jvm& Get(const JvmOptions& options = {});
+
+    Jvm(const Jvm&) = delete;
+    Jvm& operator=(const Jvm&) = delete;
+
+    // The calling thread's environment; a thread unknown to the VM is attached as a daemon first.
+    JNIEnv* Env();
+    JavaVM* Vm() const { return vm_; }
+
+  private:
+    explicit Jvm(JavaVM* vm) : vm_(vm) {}
+
+    JavaVM* vm_;
+};
+
+}  // namespace platform::java
