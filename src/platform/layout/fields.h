@@ -8,13 +8,19 @@
 //   }
 //
 // Defaults are the C++ member initialisers; a setting the layout leaves out keeps its default.
-// Value kinds: bool, integers, float, double, std::string, engine::Vec2/Vec3/Color, enums (by
-// number or by a registered name), std::vector of any kind, records with their own Describe,
-// and references: engine::GameObject* or a pointer to a component type (by object path).
+// Value kinds: bool, integers (range-checked), float, double, std::string, engine::Vec2/Vec3/Color,
+// enums (by number or by a registered name), std::vector of any kind, records with their own
+// Describe, references (engine::GameObject* or a pointer to a component type, by object path) and
+// events (engine::UiEvent members: a list of method bindings that become persistent listeners).
+// Codecs only read and check values; they never look anything up in the scene themselves.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +29,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/ui_event.h"
+#include "platform/layout/json_path.h"
 
 namespace layout {
 
@@ -34,11 +42,18 @@ class LoadContext;
 template <class V, class Enable = void>
 struct Codec;
 
+// `owner` is the component whose settings are being read (for references relative to its object).
 template <class Owner>
 struct FieldInfo {
     std::string name;
-    std::function<void(Owner&, const Json&, LoadContext&, const std::string& jsonPath)> read;
+    using Read = void(Owner&, const Json&, LoadContext&, const std::string& jsonPath, engine::Component* owner);
+    std::function<Read> read;
 };
+
+namespace detail {
+// A type that lists one name twice is a programming error: throws std::logic_error.
+[[noreturn]] void DuplicateName(const char* what, const std::string& name);
+}  // namespace detail
 
 // The settings of a component type: every member is reached from engine::Component.
 class ComponentFields {
@@ -46,8 +61,9 @@ public:
     template <class C, class V>
     ComponentFields& Field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<engine::Component, C>, "a component field must belong to a component");
+        if (FindField(name)) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [member](engine::Component& c, const Json& j, LoadContext& ctx,
-                                                     const std::string& path) {
+                                                     const std::string& path, engine::Component*) {
                                Codec<V>::Read(j, static_cast<C&>(c).*member, ctx, path, &c);
                            }});
         return *this;
@@ -55,6 +71,8 @@ public:
     // A parameterless operation that layout event bindings may call (a button's onClick, ...).
     template <class C>
     ComponentFields& Method(std::string name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<engine::Component, C>, "a method must belong to a component");
+        if (FindMethod(name)) detail::DuplicateName("method", name);
         methods_.push_back({std::move(name), [fn](engine::Component& c) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
@@ -65,6 +83,16 @@ public:
     };
     const std::vector<FieldInfo<engine::Component>>& All() const { return fields_; }
     const std::vector<MethodInfo>& Methods() const { return methods_; }
+    const FieldInfo<engine::Component>* FindField(std::string_view name) const {
+        for (auto& field : fields_)
+            if (field.name == name) return &field;
+        return nullptr;
+    }
+    const MethodInfo* FindMethod(std::string_view name) const {
+        for (auto& method : methods_)
+            if (method.name == name) return &method;
+        return nullptr;
+    }
 
 private:
     std::vector<FieldInfo<engine::Component>> fields_;
@@ -77,8 +105,11 @@ class RecordFields {
 public:
     template <class V>
     RecordFields& Field(std::string name, V R::*member) {
-        fields_.push_back({std::move(name), [member](R& r, const Json& j, LoadContext& ctx, const std::string& path) {
-                               Codec<V>::Read(j, r.*member, ctx, path, nullptr);
+        for (auto& field : fields_)
+            if (field.name == name) detail::DuplicateName("setting", name);
+        fields_.push_back({std::move(name), [member](R& r, const Json& j, LoadContext& ctx,
+                                                     const std::string& path, engine::Component* owner) {
+                               Codec<V>::Read(j, r.*member, ctx, path, owner);
                            }});
         return *this;
     }
@@ -106,10 +137,15 @@ public:
     virtual void DeferComponent(engine::Component* owner, std::string path, std::string jsonPath,
                                 std::function<bool(engine::GameObject&, int& count)> bind,
                                 std::string typeName) = 0;
+    // A method binding {"target": path, "component": type name, "method": name}: checked now,
+    // resolved once every object exists; `bind` receives the call to add as a listener.
+    virtual void DeferCall(engine::Component* owner, const Json& binding, std::string jsonPath,
+                           std::function<void(std::function<void()>)> bind) = 0;
     // Assets: resolves a path relative to the asset folder.
     virtual std::string AssetPath(const std::string& relative) const = 0;
 };
 
+// The JSON type as messages name it: null, boolean, integer, number, string, array, object.
 std::string JsonTypeName(const Json& j);
 
 template <class V>
@@ -124,6 +160,13 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
         if (!j.is_number_integer()) ctx.Fail(path, "expected an integer, found " + JsonTypeName(j));
+        using Limits = std::numeric_limits<V>;
+        bool inRange = j.is_number_unsigned()
+                           ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max())
+                           : Limits::is_signed && j.get<std::int64_t>() >= static_cast<std::int64_t>(Limits::min());
+        if (!inRange)
+            ctx.Fail(path, "expected an integer from " + std::to_string(Limits::min()) + " to " +
+                               std::to_string(Limits::max()) + ", found " + j.dump());
         out = j.get<V>();
     }
 };
@@ -132,6 +175,7 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
         if (!j.is_number()) ctx.Fail(path, "expected a number, found " + JsonTypeName(j));
+        if (!std::isfinite(j.get<V>())) ctx.Fail(path, "expected a finite number, found " + j.dump());
         out = j.get<V>();
     }
 };
@@ -171,6 +215,11 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& out, LoadContext& ctx, const std::string& path, engine::Component*) {
         if (j.is_number_integer()) {
+            if constexpr (requires { EnumNames<E>::values; }) {
+                bool known = false;
+                for (auto& entry : EnumNames<E>::values) known = known || j == entry.second;
+                if (!known) ctx.Fail(path, "unknown value " + j.dump() + " for this enumeration");
+            }
             out = static_cast<E>(j.get<int>());
             return;
         }
@@ -253,6 +302,21 @@ void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, st
     Codec<V>::Read(j, out[index], ctx, path, owner);
 }
 
+// Events: a list of method bindings, each added as a persistent listener; the bound methods take no
+// arguments, so an event's own arguments (a toggle's new state) are not passed on.
+template <class... A>
+struct Codec<engine::UiEvent<A...>> {
+    static void Read(const Json& j, engine::UiEvent<A...>& out, LoadContext& ctx, const std::string& path,
+                     engine::Component* owner) {
+        if (!j.is_array()) ctx.Fail(path, "expected an array of method bindings, found " + JsonTypeName(j));
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.DeferCall(owner, j[i], path + "[" + std::to_string(i) + "]", [&out](std::function<void()> call) {
+                out.AddPersistentListener([call = std::move(call)](A...) { call(); });
+            });
+        }
+    }
+};
+
 // Records: any type with `static void Describe(layout::RecordFields<R>&)`.
 template <class R>
     requires requires(RecordFields<R>& f) { R::Describe(f); }
@@ -265,12 +329,11 @@ struct Codec<R> {
             bool known = false;
             for (auto& field : fields.All()) {
                 if (field.name != key) continue;
-                field.read(out, value, ctx, path + "." + key);
+                field.read(out, value, ctx, JsonKeyPath(path, key), owner);
                 known = true;
             }
-            if (!known) ctx.Fail(path + "." + key, "unknown setting '" + key + "'");
+            if (!known) ctx.Fail(JsonKeyPath(path, key), "unknown setting '" + key + "'");
         }
-        (void)owner;
     }
 };
 

@@ -1,0 +1,86 @@
+#include "platform/layout/json_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/layout/layout_error.h"
+
+namespace layout {
+
+namespace {
+
+struct TooDeep {};
+
+// nlohmann counts bytes read; the fault lies at the last byte it read.
+std::string LineColumn(const std::string& text, std::size_t byte) {
+    std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> "syntax error ..."
+std::string Detail(const std::string& what) {
+    auto at = what.find(" at line ");
+    if (at != std::string::npos) {
+        auto colon = what.find(": ", at);
+        if (colon != std::string::npos) return what.substr(colon + 2);
+    }
+    auto bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+}  // namespace
+
+std::string ReadLayoutText(const std::string& path, const std::string& shownName) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        throw LayoutError(shownName, "", "cannot read the file: it does not exist");
+    if (!std::filesystem::is_regular_file(status))
+        throw LayoutError(shownName, "", "cannot read the file: it is not a regular file");
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxLayoutFileBytes)
+        throw LayoutError(
+            shownName, "",
+            "cannot read the file: larger than " + std::to_string(kMaxLayoutFileBytes >> 20) + " MB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LayoutError(shownName, "", std::string("cannot read the file: ") + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw LayoutError(shownName, "", "cannot read the file: read error");
+    return text.str();
+}
+
+Json ParseLayoutJson(const std::string& text, const std::string& shownName) {
+    try {
+        return Json::parse(
+            text,
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxJsonDepth) throw TooDeep{};
+                return true;
+            },
+            true, true);
+    } catch (const Json::parse_error& e) {
+        throw LayoutError(shownName, LineColumn(text, e.byte), "invalid JSON: " + Detail(e.what()));
+    } catch (const Json::exception& e) {
+        // Faults found after the syntax was read (a number too large for a double) carry no position.
+        throw LayoutError(shownName, "", "invalid JSON: " + Detail(e.what()));
+    } catch (const TooDeep&) {
+        throw LayoutError(shownName, "",
+                          "invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+}
+
+}  // namespace layout
