@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace engine {
 
@@ -36,13 +37,15 @@ public:
     double RealTimeSinceStartup() const override { return time_; }
     WallClock::time_point Now() const override;
     void BeginFrame() override {}
-    void EndFrame() override { time_ += step_; }
+    // Time is counted in whole frames, so that it never drifts from frame * step.
+    void EndFrame() override { time_ = static_cast<double>(++frames_) * step_; }
 
     double Step() const { return step_; }
     void MoveWallClock(double seconds) { wallOffset_ += seconds; }
 
 private:
     double step_;
+    std::uint64_t frames_ = 0;
     double time_ = 0;
     double wallOffset_ = 0;
     WallClock::time_point wallStart_;

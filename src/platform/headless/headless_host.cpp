@@ -1,0 +1,74 @@
+#include "platform/headless/headless_host.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+HeadlessHost::HeadlessHost(HeadlessOptions options, host::AppCatalogue catalogue)
+    : options_(std::move(options)), catalogue_(std::move(catalogue)), screen_(options_.screen) {
+    if (!(options_.frameStep > 0))
+        throw std::invalid_argument("the headless frame step must be more than 0 seconds");
+    if (options_.freshData) EmptyFolder(options_.app.dataDir);
+    clock_ = std::make_unique<engine::VirtualClock>(
+        options_.frameStep, options_.wallClockStart.value_or(engine::WallClock::now()));
+    logStart_ = engine::Log::Lines().size();
+    StartApp();
+}
+
+HeadlessHost::~HeadlessHost() {
+    app_.reset();
+}
+
+void HeadlessHost::StartApp() {
+    if (options_.resetStatics) options_.resetStatics();
+    host::HostParts parts{*clock_, opener_, audio_, screen_};
+    parts.deterministic = true;
+    app_ = std::make_unique<host::AppInstance>(options_.app, parts, catalogue_);
+    app_->Start();
+}
+
+void HeadlessHost::Restart() {
+    const auto wallNow = clock_->Now();
+    app_.reset();
+    clock_ = std::make_unique<engine::VirtualClock>(options_.frameStep, wallNow);
+    ++restarts_;
+    StartApp();
+}
+
+void HeadlessHost::RunFrames(long long count) {
+    for (long long i = 0; i < count; ++i) app_->RunFrame();
+}
+
+void HeadlessHost::EmptyFolder(const std::string& dir) {
+    if (dir.empty()) throw std::runtime_error("cannot empty the data folder: no folder was given");
+    std::error_code error;
+    const fs::path path = fs::absolute(dir, error).lexically_normal();
+    if (error) throw std::runtime_error("cannot empty the data folder '" + dir + "': " + error.message());
+    if (path.relative_path().empty())
+        throw std::runtime_error("refusing to empty '" + dir + "': it is a file-system root");
+    if (!fs::exists(path, error)) {
+        fs::create_directories(path, error);
+        if (error) throw std::runtime_error("cannot make the data folder '" + dir + "': " + error.message());
+        return;
+    }
+    if (!fs::is_directory(path, error))
+        throw std::runtime_error("cannot empty the data folder '" + dir + "': it is not a folder");
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(path, error)) entries.push_back(entry.path());
+    if (error) throw std::runtime_error("cannot empty the data folder '" + dir + "': " + error.message());
+    for (const auto& entry : entries) {
+        fs::remove_all(entry, error);
+        if (error)
+            throw std::runtime_error("cannot empty the data folder: removing '" + entry.string() +
+                                     "': " + error.message());
+    }
+}
+
+}  // namespace headless
