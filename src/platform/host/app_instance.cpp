@@ -1,0 +1,104 @@
+#include "platform/host/app_instance.h"
+
+#include <filesystem>
+
+#include "platform/engine/log.h"
+#include "platform/engine/widgets/event_system.h"
+#include "platform/files/file_system.h"
+
+namespace host {
+
+namespace {
+
+std::vector<platform::localization::Locale> AppLocales() {
+    std::vector<platform::localization::Locale> locales;
+    for (const char* code : {"ru", "en", "id", "pt", "es", "de"})
+        locales.push_back(platform::localization::Locale::FromCode(code));
+    return locales;
+}
+
+}  // namespace
+
+std::string AppInstance::DefaultLayout(const std::string& assetsDir) { return assetsDir + "/layouts/default.json"; }
+
+AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCatalogue& catalogue)
+    : options_(options), parts_(parts) {
+    paths_.persistentDataPath = options.dataDir;
+    paths_.assetsPath = options.assetsDir;
+    if (!platform::FileSystem::DirectoryExists(options.dataDir)) platform::FileSystem::CreateDirectory(options.dataDir);
+
+    prefs_ = std::make_unique<platform::PrefStore>(options.dataDir + "/prefs.json");
+    http_ = std::make_unique<platform::HttpClient>(options.http);
+
+    auto adSettings = options.ads;
+    adSettings.deterministic = parts.deterministic;
+    adSettings.seed = options.seed;
+    ads_ = std::make_unique<platform::ads::SandboxAdNetwork>(adSettings);
+    auto reviewSettings = options.review;
+    reviewSettings.deterministic = parts.deterministic;
+    review_ = std::make_unique<platform::review::SandboxReviewService>(reviewSettings);
+
+    localization_ = std::make_unique<platform::localization::LocalizationSystem>(AppLocales());
+    std::string table = options.assetsDir + "/localization/Translations.csv";
+    if (std::filesystem::exists(table))
+        localization_->AddTable(platform::localization::StringTable::LoadCsv(table, "Translations"));
+    auto startup = platform::localization::LocalizationSystem::StartupLocaleCode(
+        localization_->AvailableCodes(), platform::localization::LocalizationSystem::ProcessEnvironment());
+    if (auto* locale = localization_->FindAvailableLocale(startup)) localization_->SetSelectedLocale(*locale);
+
+    scene_ = std::make_unique<engine::Scene>(parts_.clock, options.seed);
+    auto& services = scene_->Platform();
+    services.prefs = prefs_.get();
+    services.http = http_.get();
+    services.paths = &paths_;
+    services.opener = &parts_.opener;
+    services.audio = &parts_.audio;
+    services.screen = &parts_.screen;
+    services.mediation = ads_.get();
+    services.nativeAds = ads_.get();
+    services.review = review_.get();
+    services.localization = localization_.get();
+    services.java = &java_;
+    services.textMetrics = parts_.textMetrics;
+
+    engine::EventSystem::Attach(*scene_);
+    // A full-screen ad covers the app: the screens beneath take no taps and no back key.
+    scene_->GetInput().SetBlocker([ads = ads_.get()] { return ads->ShowingFormat().has_value(); });
+    scene_->AddFrameService([this] {
+        http_->Poll();
+        ads_->Tick(parts_.clock.Time());
+        ads_->Update();
+        review_->Tick(parts_.clock.Time());
+    });
+
+    layout::ComponentRegistry registry;
+    layout::RegisterEngineComponents(registry);
+    catalogue(registry);
+    layout::LoadOptions loadOptions;
+    loadOptions.assetsDir = options.assetsDir;
+    std::string layoutFile = options.layoutFile.empty() ? DefaultLayout(options.assetsDir) : options.layoutFile;
+    layout_ = std::make_unique<layout::LoadedLayout>(layout::LoadLayout(layoutFile, *scene_, registry, loadOptions));
+
+    paths_.applicationIdentifier = layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
+    java_.applicationIdentifier = paths_.applicationIdentifier;
+    java_.gameDataDir = options.gameDir;
+    java_.downloadDir = options.downloadsDir;
+
+    container_ = std::make_unique<inject::Container>();
+    inject::InstallAndInject(*scene_, *container_);
+}
+
+AppInstance::~AppInstance() {
+    // The scene goes first: its components hold pointers into every service below.
+    if (scene_) scene_->SetInjector(nullptr);
+    scene_.reset();
+    container_.reset();
+}
+
+void AppInstance::Start() { scene_->Start(); }
+
+void AppInstance::RunFrame() { scene_->RunFrame(); }
+
+void AppInstance::SetPaused(bool paused) { scene_->SetPaused(paused); }
+
+}  // namespace host
