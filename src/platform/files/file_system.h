@@ -1,0 +1,34 @@
+// FileSystem: the few file operations the app needs on its data and asset folders.
+// Failures throw IoError naming the operation, the path and the OS reason; nothing here logs.
+// WriteAllBytes never leaves a torn file: readers see the old content or the new, never a mix.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::FileSystem {
+
+// True for a regular file (or a link to one); false for a folder or nothing.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Removes a file. A file that is already gone is not an error; a folder at the path is.
+void DeleteFile(const std::string& path);
+
+// Replaces the file's whole content: the bytes go to a temporary file beside it, which is flushed to
+// the disk and renamed over the target, and the folder is flushed so the rename survives a crash.
+// The folder must exist.
+void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
+
+// Creates the folder and any missing parents; an existing folder is fine.
+void CreateDirectory(const std::string& path);
+
+// Deletes temporary files that WriteAllBytes left beside `path` when its process died mid-write.
+// Temporaries of live processes are kept. Never throws; returns how many files it removed.
+std::size_t RemoveStaleTemporaries(const std::string& path);
+
+}  // namespace platform::FileSystem

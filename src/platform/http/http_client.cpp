@@ -1,0 +1,241 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "platform/http/http_transfer.h"
+#include "platform/http/request_url.h"
+
+namespace platform {
+namespace {
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A missing local file reads as CURLE_FILE_COULDNT_READ_FILE and counts as a connection error: the
+// source could not be reached, which is how a failed asset read looks to the app. Only failures to take
+// in a body that did arrive are data-processing errors; anything unforeseen is a connection error, the
+// kind every caller treats as a failure.
+HttpResult Classify(CURLcode code, long status) {
+    switch (code) {
+        case CURLE_OK:
+            return status >= 400 ? HttpResult::ProtocolError : HttpResult::Success;
+        case CURLE_HTTP_RETURNED_ERROR:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_TOO_MANY_REDIRECTS:
+            return HttpResult::ProtocolError;
+        case CURLE_WRITE_ERROR:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_OUT_OF_MEMORY:
+        case CURLE_FILESIZE_EXCEEDED:
+            return HttpResult::DataProcessingError;
+        default:
+            return HttpResult::ConnectionError;
+    }
+}
+
+}  // namespace
+
+class HttpClient::Engine {
+  public:
+    explicit Engine(HttpSettings settings) : settings_(settings) {
+        InitCurlOnce();
+        multi_ = curl_multi_init();
+    }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    ~Engine() {
+        for (auto& [easy, transfer] : active_) {
+            Release(*transfer);
+            Finish(*transfer->state, HttpResult::ConnectionError,
+                   "the transfer was cancelled: the HTTP client was shut down");
+        }
+        active_.clear();
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+
+    std::shared_ptr<HttpRequest> Get(std::string target) {
+        auto state = std::make_shared<detail::HttpTransfer>();
+        state->url = ToRequestUrl(target);
+        auto request = std::make_shared<HttpRequest>(state);
+
+        auto transfer = std::make_unique<Transfer>();
+        transfer->state = state;
+        transfer->easy = curl_easy_init();
+        if (!multi_ || !transfer->easy) {
+            if (transfer->easy) curl_easy_cleanup(transfer->easy);
+            Finish(*state, HttpResult::ConnectionError,
+                   "cannot start a transfer: libcurl is out of resources");
+            return request;
+        }
+        Configure(*transfer);
+        if (const CURLMcode added = curl_multi_add_handle(multi_, transfer->easy); added != CURLM_OK) {
+            curl_easy_cleanup(transfer->easy);
+            Finish(*state, HttpResult::ConnectionError, curl_multi_strerror(added));
+            return request;
+        }
+        CURL* easy = transfer->easy;
+        active_.emplace(easy, std::move(transfer));
+        return request;
+    }
+
+    void Step() {
+        DropAbandoned();
+        if (active_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
+        }
+    }
+
+    void WaitUntilDone(const std::shared_ptr<detail::HttpTransfer>& state) {
+        const auto owned = [this, &state] {
+            return std::any_of(active_.begin(), active_.end(),
+                               [&state](const auto& item) { return item.second->state == state; });
+        };
+        while (state->result == HttpResult::InProgress && owned()) {
+            Step();
+            if (state->result != HttpResult::InProgress) break;
+            int ready = 0;
+            curl_multi_poll(multi_, nullptr, 0, 1000, &ready);
+        }
+    }
+
+    std::size_t ActiveCount() const { return active_.size(); }
+
+  private:
+    struct Transfer {
+        CURL* easy = nullptr;
+        std::shared_ptr<detail::HttpTransfer> state;
+        std::array<char, CURL_ERROR_SIZE> errorText{};
+    };
+
+    static size_t Receive(char* data, size_t size, size_t count, void* context) {
+        auto& state = *static_cast<Transfer*>(context)->state;
+        const size_t bytes = size * count;
+        try {
+            state.body.insert(state.body.end(), data, data + bytes);
+        } catch (const std::bad_alloc&) {
+            return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+        }
+        return bytes;
+    }
+
+    static int Progress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
+                        curl_off_t) {
+        auto& state = *static_cast<Transfer*>(context)->state;
+        if (downloadTotal > 0) {
+            state.progress = std::clamp(
+                static_cast<float>(static_cast<double>(downloaded) / static_cast<double>(downloadTotal)),
+                0.0f, 1.0f);
+        }
+        return 0;
+    }
+
+    void Configure(Transfer& transfer) {
+        CURL* easy = transfer.easy;
+        curl_easy_setopt(easy, CURLOPT_URL, transfer.state->url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "addon-installer");
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::Receive);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::Progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        if (settings_.connectTimeoutSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+        }
+        if (settings_.stallSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
+        }
+    }
+
+    void Complete(CURL* easy, CURLcode code) {
+        const auto it = active_.find(easy);
+        if (it == active_.end()) return;
+        const std::unique_ptr<Transfer> transfer = std::move(it->second);
+        active_.erase(it);
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        Release(*transfer);
+
+        auto& state = *transfer->state;
+        state.responseCode = status;
+        const HttpResult result = Classify(code, status);
+        if (code == CURLE_OK) {
+            state.progress = 1.0f;
+            Finish(state, result, result == HttpResult::Success ? "" : "HTTP " + std::to_string(status));
+        } else {
+            const std::string detail =
+                transfer->errorText[0] != '\0' ? transfer->errorText.data() : curl_easy_strerror(code);
+            Finish(state, result, detail);
+        }
+    }
+
+    void DropAbandoned() {
+        for (auto it = active_.begin(); it != active_.end();) {
+            if (it->second->state->abandoned) {
+                Release(*it->second);
+                it = active_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Release(Transfer& transfer) {
+        curl_multi_remove_handle(multi_, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        transfer.easy = nullptr;
+    }
+
+    static void Finish(detail::HttpTransfer& state, HttpResult result, std::string error) {
+        state.error = std::move(error);
+        state.result = result;
+    }
+
+    HttpSettings settings_;
+    CURLM* multi_ = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> active_;
+};
+
+HttpClient::HttpClient(HttpSettings settings) : engine_(std::make_unique<Engine>(settings)) {}
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+HttpClient::~HttpClient() = default;
+
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
+    return engine_->Get(std::move(url));
+}
+void HttpClient::Poll() {
+    engine_->Step();
+}
+void HttpClient::WaitUntilDone(HttpRequest& request) {
+    engine_->WaitUntilDone(request.transfer_);
+}
+std::size_t HttpClient::ActiveCount() const {
+    return engine_->ActiveCount();
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/prefs/pref_store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "platform/engine/log.h"
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+using StoredValues = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+
+// Whether anything is at the path; a missing parent folder counts as nothing there.
+bool Present(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::optional<int> AsInt(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(number);
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+std::optional<StoredValues> Parse(const std::string& path, std::string& problem) {
+    std::string text;
+    try {
+        const auto bytes = FileSystem::ReadAllBytes(path);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const IoError& error) {
+        problem = error.what();
+        return std::nullopt;
+    }
+    return PrefStore::ParseText(text, problem);
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Keeps the bad file for whoever wants to look at it; never overwrites an earlier one.
+void MoveAside(const std::string& path, const std::string& problem) {
+    const std::string base = path + ".corrupt-" + UtcStamp();
+    std::string aside = base;
+    for (int suffix = 1; Present(aside); ++suffix) aside = base + "-" + std::to_string(suffix);
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        engine::Log::Error("preferences file '" + path + "' is unreadable (" + problem +
+                           ") and cannot be moved aside: " + error.message() + "; starting empty");
+        return;
+    }
+    engine::Log::Warning("preferences file '" + path + "' is unreadable (" + problem + "); moved it to '" +
+                         aside + "' and starting empty");
+}
+
+}  // namespace
+
+PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
+    Load();
+}
+
+bool PrefStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+int PrefStore::GetInt(std::string_view key, int fallback) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : fallback;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string fallback) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : fallback;
+}
+
+void PrefStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+
+void PrefStore::SetString(std::string_view key, std::string value) {
+    Set(key, std::move(value));
+}
+
+void PrefStore::Set(std::string_view key, Value value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+    Save();
+}
+
+bool PrefStore::IsReadable(const std::string& path) {
+    if (!Present(path)) return true;
+    std::string problem;
+    return Parse(path, problem).has_value();
+}
+
+std::optional<PrefStore::Values> PrefStore::ParseText(std::string_view text, std::string& problem) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::exception& error) {
+        problem = error.what();
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = "the top level is not a JSON object";
+        return std::nullopt;
+    }
+    Values values;
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) {
+            values.emplace(key, value.get<std::string>());
+        } else if (const auto number = AsInt(value)) {
+            values.emplace(key, *number);
+        } else {
+            problem = "the value of \"" + key + "\" is neither a string nor an integer";
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+void PrefStore::Load() {
+    FileSystem::RemoveStaleTemporaries(path_);
+    if (!Present(path_)) return;
+    std::string problem;
+    if (auto values = Parse(path_, problem)) {
+        values_ = std::move(*values);
+    } else {
+        MoveAside(path_, problem);
+    }
+}
+
+void PrefStore::Save() const {
+    try {
+        Json document = Json::object();
+        for (const auto& entry : values_) {
+            std::visit([&document, &entry](const auto& item) { document[entry.first] = item; }, entry.second);
+        }
+        // Text that is not UTF-8 is saved with U+FFFD in place of the bad bytes rather than not at all.
+        const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (!folder.empty() && !FileSystem::DirectoryExists(folder)) FileSystem::CreateDirectory(folder);
+        FileSystem::WriteAllBytes(path_,
+                                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    } catch (const std::exception& error) {
+        engine::Log::Error("cannot save preferences to '" + path_ + "': " + error.what() +
+                           "; the value is kept until the app ends");
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// PrefStore: the app's durable key-value preferences (integers and strings) kept in one JSON file.
+// Every write replaces the file atomically, so a crash leaves the previous or the new content. It never
+// throws into the app: a failed write is logged and the value stays in memory; a corrupt file is set
+// aside under "<name>.corrupt-<UTC time>" and the store starts empty. Use it from one thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+class PrefStore {
+  public:
+    using Value = std::variant<int, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    // Loads the file at `path` if it is there; its folder is created at the first write.
+    explicit PrefStore(std::string path);
+
+    bool HasKey(std::string_view key) const;
+    // A key that is missing, or holds the other type, reads as the fallback.
+    int GetInt(std::string_view key, int fallback = 0) const;
+    std::string GetString(std::string_view key, std::string fallback = {}) const;
+    // A write replaces the key's value and type, then saves the whole store.
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string value);
+
+    const std::string& Path() const { return path_; }
+
+    // True when the file is absent or holds a valid store: what a crash may never break.
+    static bool IsReadable(const std::string& path);
+    // The reader behind loading: the values of a store's file text, or nothing with `problem` set.
+    static std::optional<Values> ParseText(std::string_view text, std::string& problem);
+
+  private:
+    void Load();
+    void Save() const;
+    void Set(std::string_view key, Value value);
+
+    std::string path_;
+    Values values_;
+};
+
+}  // namespace platform

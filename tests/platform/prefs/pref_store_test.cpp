@@ -1,0 +1,274 @@
+#include "platform/prefs/pref_store.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using platform::PrefStore;
+using testsupport::TempFolder;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<engine::LogLine> LinesAt(engine::LogLevel level) {
+    std::vector<engine::LogLine> found;
+    for (const auto& line : engine::Log::Lines()) {
+        if (line.level == level) found.push_back(line);
+    }
+    return found;
+}
+
+class PrefStoreTest : public ::testing::Test {
+  protected:
+    PrefStoreTest() { engine::Log::Clear(); }
+    TempFolder folder;
+    const std::string path = folder.Join("prefs.json");
+};
+
+TEST_F(PrefStoreTest, ValuesKeepTheirType) {
+    PrefStore store(path);
+    store.SetInt("sound", 1);
+    store.SetString("locale", "de");
+
+    EXPECT_TRUE(store.HasKey("sound"));
+    EXPECT_TRUE(store.HasKey("locale"));
+    EXPECT_FALSE(store.HasKey("lastModName"));
+    EXPECT_EQ(store.GetInt("sound"), 1);
+    EXPECT_EQ(store.GetString("locale"), "de");
+    EXPECT_EQ(store.GetString("sound", "fallback"), "fallback");
+    EXPECT_EQ(store.GetInt("locale", -7), -7);
+    EXPECT_EQ(store.GetInt("lastModName", 42), 42);
+    EXPECT_EQ(store.GetString("lastModName"), "");
+
+    store.SetString("sound", "loud");
+    EXPECT_EQ(store.GetInt("sound", -1), -1) << "a write replaces the type too";
+    EXPECT_EQ(store.GetString("sound"), "loud");
+}
+
+TEST_F(PrefStoreTest, ValuesSurviveIntoANewStore) {
+    {
+        PrefStore store(path);
+        store.SetInt("min", INT_MIN);
+        store.SetInt("max", INT_MAX);
+        store.SetInt("sound", 0);
+        store.SetInt("sound", 1);
+        store.SetString("locale", "ru");
+        store.SetString("lastModName", "Пак \"№1\"\n.mcpack");
+        store.SetString("empty", "");
+    }
+    PrefStore reopened(path);
+    EXPECT_EQ(reopened.GetInt("min"), INT_MIN);
+    EXPECT_EQ(reopened.GetInt("max"), INT_MAX);
+    EXPECT_EQ(reopened.GetInt("sound"), 1);
+    EXPECT_EQ(reopened.GetString("locale"), "ru");
+    EXPECT_EQ(reopened.GetString("lastModName"), "Пак \"№1\"\n.mcpack");
+    EXPECT_TRUE(reopened.HasKey("empty"));
+    EXPECT_EQ(reopened.GetInt("locale", 5), 5);
+
+    const auto document = nlohmann::json::parse(ReadText(path));
+    EXPECT_EQ(document["sound"], 1);
+    EXPECT_EQ(document["locale"], "ru");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.json"});
+    EXPECT_TRUE(engine::Log::Lines().empty());
+}
+
+TEST_F(PrefStoreTest, AMissingFileIsAnEmptyStoreAndItsFolderIsMadeAtTheFirstWrite) {
+    const std::string nested = folder.Join("data/app/prefs.json");
+    PrefStore store(nested);
+    EXPECT_FALSE(store.HasKey("sound"));
+    EXPECT_TRUE(folder.Entries().empty()) << "loading creates nothing";
+
+    store.SetInt("sound", 1);
+    EXPECT_EQ(PrefStore(nested).GetInt("sound"), 1);
+    EXPECT_TRUE(engine::Log::Lines().empty());
+}
+
+TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"not JSON", "sound=1"},
+        {"empty file", ""},
+        {"cut short", "{\"sound\": 1, \"locale\": \"d"},
+        {"not an object", "[1, 2]"},
+        {"a fraction", "{\"sound\": 1.5}"},
+        {"a boolean", "{\"sound\": true}"},
+        {"out of int range", "{\"sound\": 4294967296}"},
+        {"a nested object", "{\"sound\": {\"on\": 1}}"},
+        {"null", "{\"locale\": null}"},
+        {"bad UTF-8", "{\"locale\": \"\xff\xfe\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder local;
+        const std::string file = local.Join("prefs.json");
+        WriteText(file, c.content);
+        engine::Log::Clear();
+        EXPECT_FALSE(PrefStore::IsReadable(file));
+
+        PrefStore store(file);
+        EXPECT_FALSE(store.HasKey("sound"));
+        EXPECT_FALSE(store.HasKey("locale"));
+
+        const auto entries = local.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_TRUE(entries[0].starts_with("prefs.json.corrupt-")) << entries[0];
+        EXPECT_EQ(ReadText(local.Join(entries[0])), c.content) << "the bad file is kept as it was";
+        const auto warnings = LinesAt(engine::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].text.find(file), std::string::npos) << warnings[0].text;
+        EXPECT_NE(warnings[0].text.find(entries[0]), std::string::npos) << warnings[0].text;
+
+        store.SetInt("sound", 0);
+        EXPECT_TRUE(PrefStore::IsReadable(file));
+        EXPECT_EQ(PrefStore(file).GetInt("sound", 9), 0);
+    }
+}
+
+TEST_F(PrefStoreTest, RepeatedCorruptionKeepsEveryBadFile) {
+    WriteText(path, "first");
+    PrefStore first(path);
+    WriteText(path, "second");
+    PrefStore second(path);
+
+    const auto entries = folder.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    std::vector<std::string> contents = {ReadText(folder.Join(entries[0])),
+                                         ReadText(folder.Join(entries[1]))};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PrefStoreTest, IsReadableAcceptsAbsentAndValidFiles) {
+    EXPECT_TRUE(PrefStore::IsReadable(path));
+    EXPECT_TRUE(PrefStore::IsReadable(folder.Join("no/such/folder/prefs.json")));
+    WriteText(path, "{\"sound\": 1, \"locale\": \"en\", \"n\": -3}");
+    EXPECT_TRUE(PrefStore::IsReadable(path));
+    WriteText(path, "{\"sound\": 1");
+    EXPECT_FALSE(PrefStore::IsReadable(path));
+}
+
+TEST_F(PrefStoreTest, AFailedWriteIsLoggedAndTheValueKeptInMemory) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    // A regular file where the folder should be fails for every user, root included.
+    WriteText(folder.Join("plain"), "x");
+    cases.push_back({"folder is a file", folder.Join("plain/prefs.json"), "Not a directory"});
+    const std::string locked = folder.Join("locked");
+    ::mkdir(locked.c_str(), 0500);
+    if (::access(locked.c_str(), W_OK) != 0) {
+        cases.push_back({"read-only folder", locked + "/prefs.json", "Permission denied"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Clear();
+        PrefStore store(c.file);
+        EXPECT_NO_THROW(store.SetInt("sound", 0));
+        EXPECT_NO_THROW(store.SetString("locale", "es"));
+
+        EXPECT_EQ(store.GetInt("sound", 1), 0);
+        EXPECT_EQ(store.GetString("locale"), "es");
+        const auto errors = LinesAt(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].text.find(c.file), std::string::npos) << errors[0].text;
+        EXPECT_NE(errors[0].text.find(c.reason), std::string::npos) << errors[0].text;
+    }
+}
+
+TEST_F(PrefStoreTest, ALaterWriteSavesValuesWhoseWriteFailed) {
+    const std::string blocked = folder.Join("data");
+    WriteText(blocked, "in the way");
+    PrefStore store(blocked + "/prefs.json");
+    store.SetInt("sound", 0);
+    ASSERT_EQ(LinesAt(engine::LogLevel::Error).size(), 1u);
+
+    std::filesystem::remove(blocked);
+    store.SetString("locale", "id");
+    PrefStore reopened(blocked + "/prefs.json");
+    EXPECT_EQ(reopened.GetInt("sound", 1), 0);
+    EXPECT_EQ(reopened.GetString("locale"), "id");
+}
+
+// A child writes 1, 2, 3, ... as fast as it can, announcing each value on a pipe before writing it,
+// and is killed at a random moment. The file must then parse and hold the last announced value or the
+// one before it (the write in flight may or may not have landed). Each run continues from the file.
+TEST_F(PrefStoreTest, AWriterKilledAtAnyMomentLeavesAValueItWrote) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> pauseMicros(0, 3000);
+    int durable = 0;
+    for (int run = 0; run < 50; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int announce[2];
+        ASSERT_EQ(::pipe(announce), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(announce[0]);
+            engine::Log::SetSink(nullptr);
+            PrefStore store(path);
+            for (int value = store.GetInt("counter") + 1;; ++value) {
+                if (::write(announce[1], &value, sizeof value) != sizeof value) ::_exit(1);
+                store.SetInt("counter", value);
+            }
+        }
+        ::close(announce[1]);
+        pollfd started{announce[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&started, 1, 10'000), 1) << "the writer never started";
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+
+        int last = 0;
+        for (int value = 0; ::read(announce[0], &value, sizeof value) == sizeof value;) last = value;
+        ::close(announce[0]);
+        ASSERT_GT(last, durable);
+
+        ASSERT_TRUE(PrefStore::IsReadable(path));
+        const int stored = PrefStore(path).GetInt("counter");
+        ASSERT_TRUE(stored == last || stored == last - 1)
+            << "stored " << stored << ", last announced " << last;
+        ASSERT_GE(stored, durable);
+        durable = stored;
+    }
+    EXPECT_TRUE(LinesAt(engine::LogLevel::Warning).empty()) << "no load ever found a corrupt file";
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.json"})
+        << "temporaries of killed writers are gone";
+}
+
+}  // namespace
