@@ -1,2 +1,101 @@
 // Entry point: parses the options and hands over to the chosen host; nothing else lives here.
-int main() { return 0; }
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "core/component_catalogue.h"
+#include "platform/headless/scenario_runner.h"
+#include "platform/headless/screen_change_printer.h"
+#include "install/install_command.h"
+#if ADDON_HAVE_DESKTOP
+#include "platform/desktop/desktop_host.h"
+#endif
+
+namespace {
+
+std::string ExecutableDir() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : exe.parent_path().string();
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/addon-installer";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/addon-installer";
+    return ".addon-installer";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"addon-installer: a catalogue of Minecraft add-on packs that installs the one you pick"};
+    cli.set_version_flag("--version", "addon-installer 0.1.0");
+
+    std::string assets = ExecutableDir() + "/assets";
+    std::string data = DefaultDataDir();
+    std::string layoutFile;
+    std::uint64_t seed = 1;
+    std::string gameDir, downloads;
+    bool headless = false, freshData = false, demo = false, verbose = false;
+    std::string scenario;
+    double monkeyMinutes = 0;
+
+    cli.add_option("--assets", assets, "the read-only asset folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--data", data, "the writable data folder");
+    cli.add_option("--layout", layoutFile, "the layout file (default: the asset folder's)");
+    cli.add_option("--seed", seed, "seed of the random draws");
+    cli.add_option("--game-dir", gameDir, "the game's data folder");
+    cli.add_option("--downloads", downloads, "where manual installs save packs");
+    cli.add_flag("--headless", headless, "run without a window, on a virtual clock");
+    cli.add_option("--scenario", scenario, "run a scenario file")->check(CLI::ExistingFile);
+    cli.add_flag("--demo", demo, "headless: walk through a typical install and print each screen change");
+    cli.add_option("--monkey", monkeyMinutes, "headless: random use for this many simulated minutes");
+    cli.add_flag("--fresh-data", freshData, "empty the data folder first");
+    cli.add_flag("-v,--verbose", verbose, "print every log line");
+
+    auto* mods = cli.add_subcommand("mods", "list the catalogue: id, file, save name, size, pack name, version");
+    auto* install = cli.add_subcommand("install", "stage one pack and hand it over");
+    int modId = -1;
+    bool manual = false;
+    install->add_option("ID", modId, "the mod id (see `mods`)")->required();
+    install->add_flag("--manual", manual, "save the pack under its save name instead of opening it");
+    cli.require_subcommand(0, 1);
+
+    CLI11_PARSE(cli, argc, argv);
+
+    if (*mods || *install) {
+        install::CommandOptions options{assets, data, layoutFile, gameDir, downloads, verbose};
+        return *mods ? install::RunModsCommand(options) : install::RunInstallCommand(options, modId, manual);
+    }
+
+    headless::HeadlessOptions options;
+    options.app.assetsDir = assets;
+    options.app.dataDir = data;
+    options.app.layoutFile = layoutFile;
+    options.app.seed = seed;
+    options.app.gameDir = gameDir;
+    options.app.downloadsDir = downloads;
+    options.scenarioFile = scenario;
+    options.freshData = freshData;
+    options.verbose = verbose;
+    options.assetsExplicit = cli.get_option("--assets")->count() > 0;
+    options.resetStatics = &ResetAppStatics;
+
+    if (headless || (scenario.empty() && (demo || monkeyMinutes > 0))) {
+        if (scenario.empty() && !demo && monkeyMinutes <= 0) {
+            std::cerr << "addon-installer: --headless needs --scenario FILE, --demo or --monkey MINUTES\n";
+            return 2;
+        }
+        if (demo) return headless::RunDemo(options, &RegisterAppComponents, std::cout, std::cerr);
+        return headless::RunHeadlessScenario(options, &RegisterAppComponents);
+    }
+#if ADDON_HAVE_DESKTOP
+    return desktop::RunDesktop(options, &RegisterAppComponents);
+#else
+    std::cerr << "addon-installer: this build has no desktop window; use --headless\n";
+    return 2;
+#endif
+}

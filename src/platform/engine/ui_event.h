@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,25 +39,28 @@ public:
     // An anonymous run-time listener; only RemoveAllListeners() or the returned id remove it.
     int AddListener(Callback callback) { return Add({}, std::move(callback), false); }
 
-    // A run-time listener bound to obj->method.
-    template <class T, class R, class... P>
-    int AddListener(T* obj, R (T::*method)(P...)) {
-        return Add(ListenerKey::Of(obj, method), [obj, method](Args... args) { (obj->*method)(args...); }, false);
-    }
-    template <class T, class R>
-    int AddListener(T* obj, R (T::*method)())
-        requires(sizeof...(Args) > 0)
-    {
-        return Add(ListenerKey::Of(obj, method), [obj, method](Args...) { (obj->*method)(); }, false);
+    // A run-time listener bound to obj->method (the method may belong to a base of obj's class).
+    template <class T, class C, class R, class... P>
+        requires std::is_base_of_v<C, T>
+    int AddListener(T* obj, R (C::*method)(P...)) {
+        C* self = obj;
+        if constexpr (sizeof...(P) == 0 && sizeof...(Args) > 0) {
+            return Add(ListenerKey::Of(static_cast<const C*>(self), method), [self, method](Args...) { (self->*method)(); },
+                       false);
+        } else {
+            return Add(ListenerKey::Of(static_cast<const C*>(self), method),
+                       [self, method](Args... args) { (self->*method)(args...); }, false);
+        }
     }
 
     // A listener set by the layout; it survives RemoveAllListeners().
     int AddPersistentListener(Callback callback) { return Add({}, std::move(callback), true); }
 
     // Removes one run-time listener bound to obj->method (the latest added), if any.
-    template <class T, class M>
-    void RemoveListener(const T* obj, M method) {
-        auto key = ListenerKey::Of(obj, method);
+    template <class T, class C, class R, class... P>
+        requires std::is_base_of_v<C, T>
+    void RemoveListener(const T* obj, R (C::*method)(P...)) {
+        auto key = ListenerKey::Of(static_cast<const C*>(obj), method);
         for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
             if (!it->persistent && it->key == key) {
                 listeners_.erase(std::next(it).base());

@@ -43,7 +43,7 @@ void HeadlessHost::Restart() {
 }
 
 void HeadlessHost::RunFrames(long long count) {
-    for (long long i = 0; i < count; ++i) app_->RunFrame();
+    for (long long i = 0; i < count; ++i) RunFrame();
 }
 
 void HeadlessHost::EmptyFolder(const std::string& dir) {

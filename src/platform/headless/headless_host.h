@@ -51,7 +51,12 @@ class HeadlessHost {
     // debug log, go on across the restart: they describe the whole session.
     void Restart();
 
-    void RunFrame() { app_->RunFrame(); }
+    void RunFrame() {
+        app_->RunFrame();
+        if (frameObserver_) frameObserver_();
+    }
+    // Called after every frame (the demo prints screen changes from it).
+    void SetFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
     void RunFrames(long long count);
 
     host::AppInstance& App() { return *app_; }
@@ -80,6 +85,7 @@ class HeadlessHost {
     std::unique_ptr<host::AppInstance> app_;
     int restarts_ = 0;
     std::size_t logStart_ = 0;
+    std::function<void()> frameObserver_;
 };
 
 }  // namespace headless
