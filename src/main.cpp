@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--fresh-data", freshData, "empty the data folder first");
     cli.add_flag("-v,--verbose", verbose, "print every log line");
 
+    // Options like --data may also follow the subcommand: `install 0 --manual --data D`.
+    cli.fallthrough();
     auto* mods = cli.add_subcommand("mods", "list the catalogue: id, file, save name, size, pack name, version");
     auto* install = cli.add_subcommand("install", "stage one pack and hand it over");
     int modId = -1;

@@ -23,30 +23,35 @@ std::string AppInstance::DefaultLayout(const std::string& assetsDir) { return as
 
 AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCatalogue& catalogue)
     : options_(options), parts_(parts) {
-    paths_.persistentDataPath = options.dataDir;
-    paths_.assetsPath = options.assetsDir;
-    if (!platform::FileSystem::DirectoryExists(options.dataDir)) platform::FileSystem::CreateDirectory(options.dataDir);
+    // Relative folders would be read as host names by the HTTP client and shift with the working
+    // directory; the app sees absolute ones only.
+    options_.assetsDir = std::filesystem::absolute(options.assetsDir).lexically_normal().string();
+    options_.dataDir = std::filesystem::absolute(options.dataDir).lexically_normal().string();
+    const AppOptions& opts = options_;
+    paths_.persistentDataPath = opts.dataDir;
+    paths_.assetsPath = opts.assetsDir;
+    if (!platform::FileSystem::DirectoryExists(opts.dataDir)) platform::FileSystem::CreateDirectory(opts.dataDir);
 
-    prefs_ = std::make_unique<platform::PrefStore>(options.dataDir + "/prefs.json");
-    http_ = std::make_unique<platform::HttpClient>(options.http);
+    prefs_ = std::make_unique<platform::PrefStore>(opts.dataDir + "/prefs.json");
+    http_ = std::make_unique<platform::HttpClient>(opts.http);
 
-    auto adSettings = options.ads;
+    auto adSettings = opts.ads;
     adSettings.deterministic = parts.deterministic;
-    adSettings.seed = options.seed;
+    adSettings.seed = opts.seed;
     ads_ = std::make_unique<platform::ads::SandboxAdNetwork>(adSettings);
-    auto reviewSettings = options.review;
+    auto reviewSettings = opts.review;
     reviewSettings.deterministic = parts.deterministic;
     review_ = std::make_unique<platform::review::SandboxReviewService>(reviewSettings);
 
     localization_ = std::make_unique<platform::localization::LocalizationSystem>(AppLocales());
-    std::string table = options.assetsDir + "/localization/Translations.csv";
+    std::string table = opts.assetsDir + "/localization/Translations.csv";
     if (std::filesystem::exists(table))
         localization_->AddTable(platform::localization::StringTable::LoadCsv(table, "Translations"));
     auto startup = platform::localization::LocalizationSystem::StartupLocaleCode(
         localization_->AvailableCodes(), platform::localization::LocalizationSystem::ProcessEnvironment());
     if (auto* locale = localization_->FindAvailableLocale(startup)) localization_->SetSelectedLocale(*locale);
 
-    scene_ = std::make_unique<engine::Scene>(parts_.clock, options.seed);
+    scene_ = std::make_unique<engine::Scene>(parts_.clock, opts.seed);
     auto& services = scene_->Platform();
     services.prefs = prefs_.get();
     services.http = http_.get();
@@ -75,14 +80,14 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     layout::RegisterEngineComponents(registry);
     catalogue(registry);
     layout::LoadOptions loadOptions;
-    loadOptions.assetsDir = options.assetsDir;
-    std::string layoutFile = options.layoutFile.empty() ? DefaultLayout(options.assetsDir) : options.layoutFile;
+    loadOptions.assetsDir = opts.assetsDir;
+    std::string layoutFile = opts.layoutFile.empty() ? DefaultLayout(opts.assetsDir) : opts.layoutFile;
     layout_ = std::make_unique<layout::LoadedLayout>(layout::LoadLayout(layoutFile, *scene_, registry, loadOptions));
 
     paths_.applicationIdentifier = layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
     java_.applicationIdentifier = paths_.applicationIdentifier;
-    java_.gameDataDir = options.gameDir;
-    java_.downloadDir = options.downloadsDir;
+    java_.gameDataDir = opts.gameDir;
+    java_.downloadDir = opts.downloadsDir;
 
     container_ = std::make_unique<inject::Container>();
     inject::InstallAndInject(*scene_, *container_);

@@ -1,0 +1,68 @@
+#include "core/app_core.h"
+
+#include <optional>
+#include <string>
+
+#include "core/sounds_manager.h"
+#include "install/minecraft_plugin.h"
+#include "platform/engine/services.h"
+#include "platform/inject/container.h"
+#include "platform/layout/fields.h"
+#include "platform/localization/localization_system.h"
+#include "platform/prefs/pref_store.h"
+#include "ui/framework/windows_manager.h"
+
+void AppCore::ModDescription::Describe(layout::RecordFields<ModDescription>& f) {
+    f.Field("modSaveName", &ModDescription::modSaveName);
+    f.Field("modFileName", &ModDescription::modFileName);
+}
+
+void AppCore::Describe(layout::ComponentFields& f) {
+    f.Field("modDescriptions", &AppCore::modDescriptions);
+}
+
+void AppCore::Inject(inject::Injector& injector) {
+    injector(windowsManager);
+}
+
+const AppCore::ModDescription& AppCore::GetModDescription(int id) const {
+    return modDescriptions.at(static_cast<std::size_t>(id));
+}
+
+void AppCore::OnCreate() {
+    auto& prefs = *Platform().prefs;
+    SoundsManager::SetIsSoundOn(prefs.HasKey("sound") ? prefs.GetInt("sound") == 1 : true, prefs);
+}
+
+void AppCore::OnFirstFrame() {
+    StartRoutine(StartUpRoutine(), "AppCore start-up");
+}
+
+engine::Routine AppCore::StartUpRoutine() {
+    auto& prefs = *Platform().prefs;
+    if (prefs.HasKey("locale")) {
+        auto& localization = *Platform().localization;
+        const auto* locale = localization.FindAvailableLocale(prefs.GetString("locale"));
+        localization.SetSelectedLocale(locale ? std::optional(*locale) : std::nullopt);
+    }
+    co_await engine::WaitSeconds{0.5};
+    auto* plugin = MinecraftPlugin::Instance(GetScene());
+    if (plugin == nullptr) co_return;
+    // The plugin may keep the proxy past this scene (a restarted app): a report then reaches nothing.
+    plugin->SetCallbacks(
+        [this, life = Lifetime()] {
+            if (!life.expired()) SavingSucceful();
+        },
+        [this, life = Lifetime()](const std::string& error) {
+            if (!life.expired()) SavingUnssucceful(error);
+        });
+}
+
+void AppCore::SavingSucceful() {
+    windowsManager->HideSavingPopup();
+}
+
+// A failed save leads to the same result page as a successful one; the message is not shown.
+void AppCore::SavingUnssucceful(const std::string&) {
+    windowsManager->HideSavingPopup();
+}

@@ -1,0 +1,239 @@
+#include "install/install_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "core/app_core.h"
+#include "core/component_catalogue.h"
+#include "install/minecraft_plugin.h"
+#include "install/pack_manifest.h"
+#include "platform/audio/audio.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/log.h"
+#include "platform/files/file_system.h"
+#include "platform/files/system_opener.h"
+#include "platform/host/app_instance.h"
+#include "platform/screen/screen.h"
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "addon-installer: ";
+
+// The debug log is echoed only when asked for; the command's own lines say what the user needs.
+class LogEcho {
+  public:
+    explicit LogEcho(bool verbose) : verbose_(verbose) {
+        if (!verbose_) engine::Log::SetSink(nullptr);
+    }
+    ~LogEcho() {
+        if (!verbose_)
+            engine::Log::SetSink([](const engine::LogLine& line) {
+                std::fprintf(stderr, "[%s] %s\n", std::string(engine::LevelName(line.level)).c_str(),
+                             line.text.c_str());
+            });
+    }
+    LogEcho(const LogEcho&) = delete;
+    LogEcho& operator=(const LogEcho&) = delete;
+
+  private:
+    bool verbose_;
+};
+
+std::size_t LogMark() {
+    return engine::Log::Lines().size();
+}
+
+// The first error the log took since `mark` (the cause; later lines tell where it ended up), or empty.
+std::string FirstErrorSince(std::size_t mark) {
+    auto lines = engine::Log::Lines();
+    for (std::size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].level == engine::LogLevel::Error) return lines[i].text;
+    return {};
+}
+
+std::string Absolute(const std::string& path) {
+    return path.empty() ? path : fs::absolute(path).lexically_normal().string();
+}
+
+// The app as the command runs it: the same layout, services and bridge, no frames and no window.
+class CommandApp {
+  public:
+    explicit CommandApp(const CommandOptions& options) {
+        host::AppOptions app;
+        app.assetsDir = Absolute(options.assetsDir);
+        app.dataDir = Absolute(options.dataDir);
+        app.layoutFile = options.layoutFile;
+        app.gameDir = options.gameDir;
+        app.downloadsDir = options.downloadsDir;
+        ResetAppStatics();
+        instance_ = std::make_unique<host::AppInstance>(
+            app, host::HostParts{clock_, opener_, audio_, screen_, nullptr, true}, &RegisterAppComponents);
+    }
+
+    host::AppInstance& App() { return *instance_; }
+
+    // The layout's one AppCore; throws when it has none or several.
+    AppCore& Core() {
+        AppCore* found = nullptr;
+        for (auto* component : instance_->Scene().AllComponents()) {
+            auto* core = dynamic_cast<AppCore*>(component);
+            if (core == nullptr) continue;
+            if (found != nullptr)
+                throw std::runtime_error(instance_->Layout().File() + ": more than one AppCore");
+            found = core;
+        }
+        if (found == nullptr)
+            throw std::runtime_error(instance_->Layout().File() + ": no object carries an AppCore");
+        return *found;
+    }
+
+    std::string PackPath(const std::string& fileName) const {
+        return instance_->Paths().assetsPath + "/addons/" + fileName;
+    }
+
+  private:
+    engine::VirtualClock clock_;
+    platform::SystemOpener opener_;
+    platform::RecordingAudio audio_;
+    platform::FixedScreen screen_;
+    std::unique_ptr<host::AppInstance> instance_;
+};
+
+std::string VersionText(const std::array<int, 3>& version) {
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
+}
+
+int InstallAutomatically(MinecraftPlugin& plugin, const AppCore::ModDescription& mod,
+                         const CommandOptions& options, std::ostream& out, std::ostream& err) {
+    if (!plugin.CheckMcpeInstalled()) {
+        err << kProgram << "Minecraft is not installed: its data folder "
+            << (options.gameDir.empty() ? std::string("was not found (--game-dir names it)")
+                                        : "'" + options.gameDir + "' does not exist")
+            << "\n";
+        return 1;
+    }
+    const std::size_t mark = LogMark();
+    if (!plugin.AddModFromApp(mod.modFileName)) {
+        err << kProgram << plugin.LastStagingError() << "\n";
+        return 1;
+    }
+    // The opener reports nothing back; a program that cannot even start is only in the log.
+    if (auto error = FirstErrorSince(mark); !error.empty()) {
+        err << kProgram << error << "\n";
+        return 1;
+    }
+    out << "Opened " << plugin.AddonsPath() + mod.modFileName << "\n";
+    return 0;
+}
+
+int InstallManually(MinecraftPlugin& plugin, const AppCore::ModDescription& mod, std::ostream& out,
+                    std::ostream& err) {
+    struct Outcome {
+        bool reported = false;
+        bool saved = false;
+        std::string error;
+    };
+    // Shared with the callbacks: the plugin keeps its proxy after this command is over.
+    auto outcome = std::make_shared<Outcome>();
+    plugin.SetCallbacks(
+        [outcome] {
+            outcome->reported = true;
+            outcome->saved = true;
+        },
+        [outcome](const std::string& error) {
+            outcome->reported = true;
+            outcome->error = error;
+        });
+    plugin.AddModFromAppManually(mod.modFileName, mod.modSaveName);
+    if (!outcome->reported) {
+        err << kProgram << "the game plugin did not report whether '" << mod.modSaveName << "' was saved\n";
+        return 1;
+    }
+    if (!outcome->saved) {
+        if (!plugin.LastStagingError().empty())
+            err << kProgram << plugin.LastStagingError() << "\n";
+        else
+            err << kProgram << "cannot save '" << mod.modSaveName << "': " << outcome->error << "\n";
+        return 1;
+    }
+    out << "Saved " << mod.modFileName << " as '" << mod.modSaveName << "'\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunModsCommand(const CommandOptions& options) {
+    return RunModsCommand(options, std::cout, std::cerr);
+}
+
+int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostream& err) {
+    LogEcho echo(options.verbose);
+    try {
+        CommandApp app(options);
+        const auto& mods = app.Core().modDescriptions;
+        int result = 0;
+        for (std::size_t id = 0; id < mods.size(); ++id) {
+            const auto& mod = mods[id];
+            const std::string path = app.PackPath(mod.modFileName);
+            try {
+                if (!platform::FileSystem::FileExists(path)) throw PackError("pack file not found: " + path);
+                const auto size = fs::file_size(path);
+                const auto manifest = ReadPackManifest(path);
+                out << id << '\t' << mod.modFileName << '\t' << mod.modSaveName << '\t' << size << '\t'
+                    << manifest.name << '\t' << VersionText(manifest.version) << '\n';
+            } catch (const std::exception& e) {
+                err << kProgram << "mod " << id << ": " << e.what() << "\n";
+                result = 1;
+            }
+        }
+        return result;
+    } catch (const std::exception& e) {
+        err << kProgram << e.what() << "\n";
+        return 1;
+    }
+}
+
+int RunInstallCommand(const CommandOptions& options, int id, bool manual) {
+    return RunInstallCommand(options, id, manual, std::cout, std::cerr);
+}
+
+int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::ostream& out,
+                      std::ostream& err) {
+    LogEcho echo(options.verbose);
+    try {
+        CommandApp app(options);
+        const auto& mods = app.Core().modDescriptions;
+        if (id < 0 || static_cast<std::size_t>(id) >= mods.size()) {
+            err << kProgram << "no mod has the id " << id;
+            if (mods.empty())
+                err << " (the catalogue is empty)\n";
+            else
+                err << " (ids run from 0 to " << mods.size() - 1 << "; `addon-installer mods` lists them)\n";
+            return 1;
+        }
+        const auto mod = app.Core().GetModDescription(id);
+        app.App().Start();
+        const std::size_t mark = LogMark();
+        MinecraftPlugin* plugin = MinecraftPlugin::Instance(app.App().Scene());
+        if (auto error = FirstErrorSince(mark); !error.empty() || plugin == nullptr) {
+            err << kProgram << "the game plugin could not start: " << (error.empty() ? "no bridge" : error)
+                << "\n";
+            return 1;
+        }
+        return manual ? InstallManually(*plugin, mod, out, err)
+                      : InstallAutomatically(*plugin, mod, options, out, err);
+    } catch (const std::exception& e) {
+        err << kProgram << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace install

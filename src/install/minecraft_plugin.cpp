@@ -1,0 +1,213 @@
+#include "install/minecraft_plugin.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "install/mc_plugin_callback.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/services.h"
+#include "platform/files/app_paths.h"
+#include "platform/files/external_opener.h"
+#include "platform/files/file_system.h"
+#include "platform/http/http_client.h"
+#include "platform/java/desktop_activity.h"
+#include "platform/java/java_calls.h"
+#include "platform/java/java_host.h"
+#include "platform/java/java_object.h"
+#include "platform/prefs/pref_store.h"
+
+namespace {
+
+constexpr const char* kPluginClass = "com.mcpe.mcplugin.PluginMinecraft";
+
+template <class T>
+T& Require(T* service, const char* what) {
+    if (service == nullptr)
+        throw std::logic_error(std::string("MinecraftPlugin needs the platform's ") + what);
+    return *service;
+}
+
+// A name as a log line can show it: control characters (a NUL among them) become '?'.
+std::string Quoted(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return "'" + shown + "'";
+}
+
+}  // namespace
+
+MinecraftPlugin::MinecraftPlugin() : minecraftPlugin(std::make_unique<platform::java::JavaObject>()) {}
+
+MinecraftPlugin::~MinecraftPlugin() = default;
+
+MinecraftPlugin* MinecraftPlugin::Instance(engine::Scene& scene) {
+    if (!instanceLife.expired()) return instance;
+    if (isDestroying) return nullptr;
+    auto& plugin = scene.CreateRoot("AddonInstaller").AddComponent<MinecraftPlugin>();
+    instance = &plugin;
+    instanceLife = plugin.Lifetime();
+    return instance;
+}
+
+void MinecraftPlugin::ResetStatics() {
+    isDestroying = false;
+    instance = nullptr;
+    instanceLife.reset();
+}
+
+void MinecraftPlugin::OnCreate() {
+    persistPath = Require(Platform().paths, "paths").persistentDataPath;
+    addonsPath = persistPath + "/addons/";
+    const auto& host = Require(Platform().java, "Java host");
+    // The activity is a local handle: released on the way out, whether Init succeeded or not.
+    platform::java::JavaObject activity =
+        platform::java::MakeDesktopActivity(host.applicationIdentifier, host.gameDataDir, host.downloadDir);
+    *minecraftPlugin = platform::java::ConstructObject(kPluginClass);
+    platform::java::CallStaticVoid(kPluginClass, "Init", {&activity});
+}
+
+void MinecraftPlugin::OnDestroy() {
+    isDestroying = true;
+}
+
+void MinecraftPlugin::SetCallbacks(std::function<void()> onSuccess,
+                                   std::function<void(const std::string&)> onError) {
+    auto proxy = platform::java::JavaInterfaceProxy::Create<McPluginCallback>();
+    if (onSuccess) proxy->OnOperationSuccess = std::move(onSuccess);
+    if (onError) proxy->OnOperationError = onError;
+    onOperationError = std::move(onError);
+    // Only the Java side keeps the proxy once this returns.
+    platform::java::CallStaticVoid(kPluginClass, "SetCallbacks", {&proxy->Object()});
+}
+
+std::string MinecraftPlugin::ProviderName() const {
+    return Require(Platform().paths, "paths").applicationIdentifier + ".provider";
+}
+
+void MinecraftPlugin::CallAddModNative(const std::string& modName, const std::string& saveFileName) {
+    platform::java::CallStaticVoid(kPluginClass, "ApplyMod",
+                                   {addonsPath + modName, saveFileName, ProviderName()});
+}
+
+bool MinecraftPlugin::CheckAppInstalled(const std::string& packageName) {
+    return platform::java::CallStaticBool(kPluginClass, "IsAppInstalled", {packageName});
+}
+
+void MinecraftPlugin::OpenApp(const std::string& packageName) {
+    platform::java::CallStaticVoid(kPluginClass, "OpenAppByName", {packageName});
+}
+
+bool MinecraftPlugin::CheckMcpeInstalled() {
+    return platform::java::CallStaticBool(kPluginClass, "IsMcpeInstalled");
+}
+
+bool MinecraftPlugin::AddModFromApp(const std::string& modName) {
+    if (!MoveToPersistFolderInternal(modName)) return false;
+    Require(Platform().opener, "file opener").OpenFile(addonsPath + modName);
+    return true;
+}
+
+bool MinecraftPlugin::IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string MinecraftPlugin::AssetSource(const std::string& modName) const {
+    std::string assets = Require(Platform().paths, "paths").assetsPath;
+    // A relative folder would be taken for a host name by the HTTP client.
+    if (assets.find("://") == std::string::npos && !assets.starts_with('/'))
+        assets = std::filesystem::absolute(assets).lexically_normal().string();
+    return assets + "/addons/" + modName;
+}
+
+bool MinecraftPlugin::RefuseStaging(std::string why) {
+    engine::Log::Error(why);
+    stagingError = std::move(why);
+    return false;
+}
+
+bool MinecraftPlugin::MoveToPersistFolderInternal(const std::string& modName) {
+    stagingError.clear();
+    if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
+    if (platform::FileSystem::FileExists(addonsPath + modName))
+        platform::FileSystem::DeleteFile(addonsPath + modName);
+    return MoveModToPersistFolder(modName);
+}
+
+bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
+    stagingError.clear();
+    if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
+    const std::string source = AssetSource(modName);
+    auto& http = Require(Platform().http, "HTTP client");
+    // Released when this returns, whichever way.
+    auto request = http.Get(source);
+    http.WaitUntilDone(*request);
+    // Writing what a failed read holds would hand an empty or error body to the game as a pack.
+    if (request->Result() != platform::HttpResult::Success)
+        return RefuseStaging("Cannot read pack: " + source + " (" + request->Error() + ")");
+    CheckDirectory();
+    platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body());
+    return true;
+}
+
+void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const std::string& saveFileName) {
+    if (!MoveToPersistFolderInternal(modName)) {
+        // The saving pop-up waits for a report; this one closes it as the plugin's error would.
+        if (onOperationError) onOperationError(stagingError);
+        return;
+    }
+    CallAddModNative(modName, saveFileName);
+}
+
+void MinecraftPlugin::CheckDirectory() {
+    if (!platform::FileSystem::DirectoryExists(addonsPath)) platform::FileSystem::CreateDirectory(addonsPath);
+}
+
+void MinecraftPlugin::AddModFromNetwork(const std::string& url, const std::string& modName) {
+    if (!IsPlainFileName(modName)) {
+        engine::Log::Error("Refused download name: " + Quoted(modName));
+        OnDownloadCompleted.Invoke(false);
+        return;
+    }
+    CheckDirectory();
+    if (platform::FileSystem::FileExists(addonsPath + modName)) {
+        CallAddModNative(modName, "");
+        return;
+    }
+    DownloadMod(url, modName, [this, modName](bool status) {
+        OnDownloadCompleted.Invoke(status);
+        if (!status) return;
+        Require(Platform().prefs, "preference store").SetString("lastModName", modName);
+        CallAddModNative(modName, "");
+    });
+}
+
+void MinecraftPlugin::DownloadMod(const std::string& url, const std::string& modName,
+                                  std::function<void(bool)> onComplete) {
+    if (!IsPlainFileName(modName)) {
+        engine::Log::Error("Refused download name: " + Quoted(modName));
+        if (onComplete) onComplete(false);
+        return;
+    }
+    StartRoutine(FileDownloader(url, addonsPath + modName, std::move(onComplete)), "FileDownloader");
+}
+
+engine::Routine MinecraftPlugin::FileDownloader(std::string url, std::string path,
+                                                std::function<void(bool)> onComplete) {
+    auto request = Require(Platform().http, "HTTP client").Get(url);
+    while (!request->IsDone()) {
+        OnDownloadProgress.Invoke(request->Progress());
+        co_await engine::WaitSeconds{0.1};
+    }
+    const auto result = request->Result();
+    if (result == platform::HttpResult::ConnectionError || result == platform::HttpResult::ProtocolError) {
+        engine::Log::Info("Download failed: " + request->Error());
+        if (onComplete) onComplete(false);
+    } else {
+        CheckDirectory();
+        platform::FileSystem::WriteAllBytes(path, request->Body());
+        if (onComplete) onComplete(true);
+    }
+}

@@ -1,0 +1,85 @@
+// MinecraftPlugin: the app's only way to reach Minecraft. It comes into being on first use, on a scene
+// object of its own ("AddonInstaller"), holds the companion Java plugin and calls its static methods;
+// it also stages pack files from the asset folder into the data folder and downloads them. Every Java
+// call is synchronous on the main thread; a Java failure ends the calling operation (and is logged).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui_event.h"
+
+namespace engine {
+class Scene;
+}
+namespace platform::java {
+class JavaObject;
+}
+
+class MinecraftPlugin : public engine::Component {
+  public:
+    engine::UiEvent<float> OnDownloadProgress;
+    engine::UiEvent<bool> OnDownloadCompleted;
+
+    MinecraftPlugin();
+    ~MinecraftPlugin() override;
+
+    // The one bridge of the scene, created on first use on a new root object "AddonInstaller". Once
+    // that object has been destroyed no new one is made, and this returns null.
+    static MinecraftPlugin* Instance(engine::Scene& scene);
+
+    // Hands the plugin a new callback proxy; also keeps onError for the failures that end a manual
+    // install before the plugin is asked.
+    void SetCallbacks(std::function<void()> onSuccess, std::function<void(const std::string&)> onError);
+    void CallAddModNative(const std::string& modName, const std::string& saveFileName);
+    bool CheckAppInstalled(const std::string& packageName);
+    void OpenApp(const std::string& packageName);
+    bool CheckMcpeInstalled();
+    // False when the pack could not be staged (nothing was handed to the file opener).
+    bool AddModFromApp(const std::string& modName);
+
+    // Both return false, having logged the source path and written nothing, when the pack cannot
+    // be read from the asset folder or `modName` is not a plain file name.
+    bool MoveToPersistFolderInternal(const std::string& modName);
+    bool MoveModToPersistFolder(const std::string& modName);
+    // A pack that cannot be staged is reported to the error callback of SetCallbacks, with a message;
+    // the plugin is then not asked.
+    void AddModFromAppManually(const std::string& modName, const std::string& saveFileName);
+    // A `modName` that is not a plain file name is refused (logged, OnDownloadCompleted(false)).
+    void AddModFromNetwork(const std::string& url, const std::string& modName);
+    void CheckDirectory();
+    // A `modName` that is not a plain file name is refused (logged, onComplete(false)), nothing written.
+    void DownloadMod(const std::string& url, const std::string& modName,
+                     std::function<void(bool)> onComplete);
+    engine::Routine FileDownloader(std::string url, std::string path, std::function<void(bool)> onComplete);
+
+    const std::string& AddonsPath() const { return addonsPath; }
+    // Why the last staging failed, in one line; empty after a staging that succeeded.
+    const std::string& LastStagingError() const { return stagingError; }
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static void ResetStatics();
+
+    // Not empty, not "." or "..", and no '/', '\\' or NUL: a name that stays inside its folder.
+    static bool IsPlainFileName(const std::string& name);
+
+  private:
+    std::string ProviderName() const;
+    std::string AssetSource(const std::string& modName) const;
+    bool RefuseStaging(std::string why);
+
+    std::unique_ptr<platform::java::JavaObject> minecraftPlugin;
+    std::string persistPath;
+    std::string addonsPath;
+    std::function<void(const std::string&)> onOperationError;
+    std::string stagingError;
+
+    static inline bool isDestroying = false;
+    static inline MinecraftPlugin* instance = nullptr;
+    static inline std::weak_ptr<const void> instanceLife;
+};

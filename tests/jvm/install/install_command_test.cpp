@@ -1,0 +1,144 @@
+// The command-line install pipeline, run in this process on the test layout, the built asset folder
+// and the real companion plugin.
+#include "install/install_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jvm/jvm_test_support.h"
+#include "support/wait_for.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jvmtest::Listing;
+using jvmtest::ReadBytes;
+
+constexpr const char* kLayout = ADDON_TEST_DATA_DIR "/layouts/spine.json";
+// The test layout's two mods.
+constexpr const char* kFirstPack = "glow_ore_highlights.mcpack";
+constexpr const char* kFirstSave = "Glow Ore Highlights.mcpack";
+constexpr const char* kSecondPack = "handy_recipes.mcpack";
+
+class InstallCommandTest : public ::testing::Test {
+  public:
+    InstallCommandTest() {
+        fs::create_directories(game);
+        options.assetsDir = ADDON_ASSETS_DIR;
+        options.dataDir = data.string();
+        options.layoutFile = kLayout;
+        options.gameDir = game.string();
+        options.downloadsDir = downloads.string();
+    }
+
+    int Install(int id, bool manual) {
+        out.str({});
+        err.str({});
+        return install::RunInstallCommand(options, id, manual, out, err);
+    }
+
+    static fs::path AssetPack(const std::string& name) {
+        return fs::path(ADDON_ASSETS_DIR) / "addons" / name;
+    }
+
+    jvmtest::TempDir root;
+    fs::path data = root.Path() / "D";
+    fs::path game = root.Path() / "game";
+    fs::path downloads = root.Path() / "T";
+    install::CommandOptions options;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(InstallCommandTest, ModsListsTheCatalogueWithEachPacksManifest) {
+    EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
+    const std::string expected = "0\tglow_ore_highlights.mcpack\tGlow Ore Highlights.mcpack\t" +
+                                 std::to_string(fs::file_size(AssetPack(kFirstPack))) +
+                                 "\tGlow Ore Highlights\t1.0.0\n"
+                                 "1\thandy_recipes.mcpack\tHandy Recipes.mcpack\t" +
+                                 std::to_string(fs::file_size(AssetPack(kSecondPack))) +
+                                 "\tHandy Recipes\t1.0.0\n";
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(InstallCommandTest, ManualInstallLeavesAByteIdenticalCopyUnderTheSaveName) {
+    EXPECT_EQ(Install(0, true), 0) << err.str();
+    EXPECT_EQ(Listing(downloads), std::vector<std::string>{kFirstSave});
+    EXPECT_EQ(ReadBytes(downloads / kFirstSave), ReadBytes(AssetPack(kFirstPack)));
+    EXPECT_EQ(ReadBytes(data / "addons" / kFirstPack), ReadBytes(AssetPack(kFirstPack)));
+    EXPECT_NE(out.str().find(kFirstSave), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(InstallCommandTest, AutomaticInstallHandsTheStagedCopyToTheFileOpener) {
+    // The opener looks xdg-open up on PATH; this one only notes what it was asked to open.
+    const fs::path opened = root.Path() / "opened.txt";
+    const fs::path program = jvmtest::ProcessBin() / "xdg-open";
+    jvmtest::WriteBytes(program, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+
+    EXPECT_EQ(Install(1, false), 0) << err.str();
+    const fs::path staged = data / "addons" / kSecondPack;
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ReadBytes(opened) == staged.string(); }))
+        << ReadBytes(opened);
+    EXPECT_EQ(ReadBytes(staged), ReadBytes(AssetPack(kSecondPack)));
+    EXPECT_TRUE(Listing(downloads).empty());
+    fs::remove(program);
+}
+
+TEST_F(InstallCommandTest, AMissingGameStopsTheAutomaticInstallBeforeStaging) {
+    options.gameDir = (root.Path() / "MISSING").string();
+    EXPECT_NE(Install(0, false), 0);
+    EXPECT_NE(err.str().find("Minecraft is not installed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("MISSING"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(data / "addons"));
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(InstallCommandTest, FailuresAreOneClearLineAndANonZeroExit) {
+    struct Case {
+        const char* name;
+        int id;
+        bool manual;
+        std::function<void(InstallCommandTest&)> arrange;
+        std::string message;  // a part of the one line
+    } cases[] = {
+        {"id past the end", 2, true, nullptr, "no mod has the id 2 (ids run from 0 to 1"},
+        {"negative id", -1, false, nullptr, "no mod has the id -1"},
+        {"pack missing from the assets", 0, true,
+         [](InstallCommandTest& t) {
+             fs::path assets = t.root.Path() / "assets";
+             fs::create_directories(assets / "addons");
+             fs::copy_file(AssetPack(kSecondPack), assets / "addons" / kSecondPack);
+             t.options.assetsDir = assets.string();
+         },
+         "Cannot read pack: "},
+        {"download folder cannot be made", 0, true,
+         [](InstallCommandTest& t) { jvmtest::WriteBytes(t.downloads, "a file where the folder should be"); },
+         "cannot save 'Glow Ore Highlights.mcpack': copy failed"},
+        {"layout that does not exist", 0, true,
+         [](InstallCommandTest& t) { t.options.layoutFile = (t.root.Path() / "none.json").string(); },
+         "none.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallCommandTest& t = *this;
+        options.assetsDir = ADDON_ASSETS_DIR;
+        options.layoutFile = kLayout;
+        fs::remove_all(downloads);
+        if (c.arrange) c.arrange(t);
+        EXPECT_NE(Install(c.id, c.manual), 0);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << "one line: " << err.str();
+        EXPECT_TRUE(!fs::is_directory(downloads) || Listing(downloads).empty());
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+}  // namespace
