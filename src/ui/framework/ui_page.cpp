@@ -1,0 +1,106 @@
+#include "ui/framework/ui_page.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
+#include "platform/engine/services.h"
+#include "platform/engine/widgets/canvas_group.h"
+#include "platform/inject/container.h"
+#include "platform/layout/fields.h"
+#include "ui/framework/base_screen.h"
+#include "ui/framework/ui_page_controller.h"
+
+namespace {
+
+BaseScreen* AnimatedScreen(const UIPage& page) {
+    auto* screen = page.GetComponent<BaseScreen>();
+    return screen != nullptr && screen->WithAnimation() ? screen : nullptr;
+}
+
+}  // namespace
+
+void UIPage::Describe(layout::ComponentFields& f) {
+    f.Field("hideIsByEscape", &UIPage::hideIsByEscape);
+    f.Field("deactivateIsStart", &UIPage::deactivateIsStart);
+    f.Method("ShowActive", &UIPage::ShowActive);
+}
+
+void UIPage::Inject(inject::Injector& injector) {
+    injector(uiPageController);
+}
+
+void UIPage::OnFirstFrame() {
+    Initialize();
+    if (deactivateIsStart)
+        Object().SetActive(false);
+    else
+        uiPageController->Show(this);
+}
+
+void UIPage::OnFrame() {
+    if (Platform().input->BackKeyDown() && hideIsByEscape) Back();
+}
+
+void UIPage::Initialize() {
+    canvas = GetComponent<engine::CanvasGroup>();
+}
+
+void UIPage::Show() {
+    Object().SetActive(true);
+}
+
+void UIPage::Hide() {
+    Object().SetActive(false);
+}
+
+void UIPage::ShowThis(bool withoutHide) {
+    UIPage* previous = UIPageController::ActiveNow();
+    // With no current page there is nothing to hide first.
+    if (withoutHide || previous == nullptr) {
+        ShowThisInternal(previous, withoutHide);
+        return;
+    }
+    previous->AnimateHideThis([this, life = Lifetime(), previous] {
+        if (!life.expired()) ShowThisInternal(previous, false);
+    });
+}
+
+void UIPage::ShowThisInternal(UIPage* page, bool withoutHide) {
+    uiPageController->Show(this);
+    if (page != nullptr && page != this) {
+        if (!withoutHide) page->Hide();
+        hide = page;
+    }
+    Show();
+}
+
+void UIPage::AnimateShowThis() {
+    if (auto* screen = AnimatedScreen(*this)) screen->Show();
+}
+
+void UIPage::AnimateHideThis(std::function<void()> onFinish) {
+    if (auto* screen = AnimatedScreen(*this)) {
+        screen->Hide(std::move(onFinish));
+        return;
+    }
+    if (onFinish) onFinish();
+}
+
+void UIPage::Back() {
+    if (hide == nullptr) return;
+    Hide();
+    hide->ShowPrevent();
+}
+
+void UIPage::ShowPrevent() {
+    Object().SetActive(true);
+    AnimateShowThis();
+    uiPageController->Show(this);
+}
+
+void UIPage::ShowActive() {
+    if (UIPageController::ActiveNow() == this) {
+        if (canvas != nullptr) canvas->blocksRaycasts = true;
+        return;
+    }
+    Object().SetActive(false);
+}
