@@ -1,9 +1,13 @@
 #include "platform/headless/screen_change_printer.h"
 
 #include <cstdio>
+#include <stdlib.h>
+
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/ads/ad_types.h"
+#include "platform/engine/log.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/headless/scenario_parser.h"
 #include "platform/headless/scenario_runner.h"
@@ -12,7 +16,8 @@ namespace headless {
 
 void ScreenChangePrinter::Print(const std::string& what) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%7.2f s] ", host_.Clock().Time());
+    // The clock has already moved on to the next frame; the change belongs to the one that ran.
+    std::snprintf(stamp, sizeof stamp, "[%7.2f s] ", host_.Clock().Time() - host_.Clock().Step());
     out_ << stamp << what << '\n' << std::flush;
 }
 
@@ -52,13 +57,29 @@ int RunDemo(HeadlessOptions options, const host::AppCatalogue& catalogue, std::o
     }
     options.scenarioFile = demo;
     try {
+        // The demo keeps to a folder of its own: it never touches the user's data, game or downloads.
+        char pattern[] = "/tmp/addon-installer-demo-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder for the demo session");
+        std::string root = pattern;
+        options.app.dataDir = root + "/data";
+        options.app.downloadsDir = root + "/downloads";
+        options.app.gameDir = root + "/game";
+        std::filesystem::create_directories(options.app.downloadsDir);
+        std::filesystem::create_directories(options.app.gameDir);
         auto scenario = ScenarioParser::ParseFile(demo);
         HeadlessHost host(ApplyDirectives(options, scenario), catalogue);
+        engine::Log::SetSinkLevel(engine::LogLevel::Error);  // the narration is the output
         ScreenChangePrinter printer(host, out);
         host.SetFrameObserver([&printer] { printer.AfterFrame(); });
-        out << "A typical install, on the virtual clock (data folder: " << options.app.dataDir << ")\n";
+        out << "A typical install, on the virtual clock, in " << root << "\n";
         int status = ScenarioRunner(host, out, err).Run(scenario);
-        out << (status == 0 ? "The demo session ended as expected.\n" : "The demo session did not go as expected.\n");
+        if (status == 0) {
+            out << "The demo session ended as expected. Saved packs:\n";
+            for (auto& entry : std::filesystem::directory_iterator(options.app.downloadsDir))
+                out << "  " << entry.path().string() << " (" << entry.file_size() << " bytes)\n";
+        } else {
+            out << "The demo session did not go as expected.\n";
+        }
         return status;
     } catch (const std::exception& e) {
         err << "addon-installer: " << e.what() << '\n';
