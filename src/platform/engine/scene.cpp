@@ -85,6 +85,7 @@ GameObject& Scene::CreateRoot(std::string name, bool active) {
 void Scene::OnAttached(Component& component) {
     component.sequence_ = nextSequence_++;
     ordered_.push_back(&component);
+    if (component.frameHooks_ != kNoFrameHooks) framed_.push_back(&component);
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
     component.created_ = true;
@@ -158,6 +159,9 @@ void Scene::Destroy(GameObject& object) {
             routines_.KillOwnedBy(c.get(), false);
             c->life_.reset();
             std::replace(ordered_.begin(), ordered_.end(), c.get(), static_cast<Component*>(nullptr));
+            holes_ = true;
+            if (c->frameHooks_ != kNoFrameHooks)
+                std::replace(framed_.begin(), framed_.end(), c.get(), static_cast<Component*>(nullptr));
         }
     }
     // Detach now, free at the end of the frame.
@@ -192,6 +196,7 @@ void Scene::Start() {
 
 void Scene::RunFrame() {
     clock_.BeginFrame();
+    inFrame_ = true;
     // Waits begun during this frame remember it, so that "next frame" means a later one. The
     // scheduler counts frames from 1: a wait begun before the first frame ends in the first.
     const std::uint64_t routineFrame = frame_ + 1;
@@ -208,7 +213,7 @@ void Scene::RunFrame() {
     }
 
     // 2. first frame
-    auto snapshot = ordered_;
+    auto snapshot = framed_;
     for (auto* c : snapshot) {
         if (!c || c->destroyed_ || c->firstFrameDone_ || !c->IsActive()) continue;
         c->firstFrameDone_ = true;
@@ -224,9 +229,10 @@ void Scene::RunFrame() {
         }
     }
     dispatcher_.Drain();
-    snapshot = ordered_;
+    snapshot = framed_;
     for (auto* c : snapshot) {
-        if (!c || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive()) continue;
+        if (!c || !(c->frameHooks_ & kEveryFrameHook) || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive())
+            continue;
         RunHook(*c, "OnFrame", &Component::OnFrame);
     }
 
@@ -246,11 +252,15 @@ void Scene::RunFrame() {
     input_.EndFrame();
     clock_.EndFrame();
     ++frame_;
+    inFrame_ = false;
 }
 
 void Scene::FreeDestroyed() {
     graveyard_.clear();
+    if (!holes_) return;
+    holes_ = false;
     std::erase(ordered_, nullptr);
+    std::erase(framed_, nullptr);
 }
 
 void Scene::SetPaused(bool paused) {

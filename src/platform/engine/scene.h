@@ -84,7 +84,10 @@ public:
     MainThreadDispatcher& Dispatcher() { return dispatcher_; }
     tween::TweenRunner& Tweens() { return *tweens_; }
 
+    // The index of the frame running now (or of the next one, between frames).
     std::uint64_t FrameCount() const { return frame_; }
+    // Whether RunFrame is under way (false between frames, and before the first).
+    bool InFrame() const { return inFrame_; }
 
     // Every live component in creation order (for the injector, dumps and invariant checks).
     std::vector<Component*> AllComponents() const;
@@ -111,6 +114,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;      // creation order; null where destroyed
+    std::vector<Component*> framed_;       // those of ordered_ with a frame hook, in the same order
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;
@@ -119,8 +123,10 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t nextSequence_ = 1;
     bool started_ = false;
+    bool inFrame_ = false;
     bool paused_ = false;
     bool tearingDown_ = false;
+    bool holes_ = false;  // a component was destroyed since the lists were last compacted
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "ui/framework/ui_page.h"
 
+#include "platform/engine/scene.h"
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/input.h"
 #include "platform/engine/services.h"
@@ -36,7 +38,13 @@ void UIPage::OnFirstFrame() {
         uiPageController->Show(this);
 }
 
+void UIPage::OnEnable() {
+    if (GetScene().InFrame()) enabledInFrame = GetScene().FrameCount();
+}
+
 void UIPage::OnFrame() {
+    // The key went down before this frame; a page that only came back within it did not see it.
+    if (enabledInFrame == GetScene().FrameCount()) return;
     if (Platform().input->BackKeyDown() && hideIsByEscape) Back();
 }
 

@@ -3,6 +3,7 @@
 // UIPageController; going back follows the link. It plays its object's BaseScreen animation, if any.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/engine/component.h"
@@ -27,8 +28,10 @@ class UIPage : public engine::Component {
     void Inject(inject::Injector& injector) override;
     // First frame: Initialize, then switch off (deactivateIsStart) or record this page.
     void OnFirstFrame() override;
-    // Every frame while on: the back key goes back on pages that allow it.
+    // Every frame while on: the back key goes back on pages that allow it. A page switched on in the
+    // same frame (by another page going back to it) does not take that key press too.
     void OnFrame() override;
+    void OnEnable() override;
 
     virtual void Initialize();
 
@@ -50,4 +53,7 @@ class UIPage : public engine::Component {
     void ShowActive();
 
     static void Describe(layout::ComponentFields& f);
+
+  private:
+    std::uint64_t enabledInFrame = ~std::uint64_t{0};
 };

@@ -114,6 +114,28 @@ TEST(PageStackBackKey, MakesEveryActivePageThatAllowsItGoBackInTheSameFrame) {
     EXPECT_EQ(scene.pageController->Showed().size(), 5u);
 }
 
+TEST(PageStackBackKey, APageReturnedToInTheSameFrameDoesNotTakeTheKeyToo) {
+    // The list is shown over the description page that replaced it, so each links to the other; the
+    // description page is created later, so it would run its every-frame hook after the list's.
+    FrameworkScene scene;
+    UIPage& home = scene.AddPage("Main", false);
+    UIPage& list = scene.AddPage("List");
+    UIPage& description = scene.AddPage("Description");
+    list.hideIsByEscape = true;
+    description.hideIsByEscape = true;
+    scene.Start();
+    list.ShowThis(false);
+    description.ShowThis(false);
+    list.ShowThis(false);
+    ASSERT_EQ(list.hide, &description);
+
+    scene.scene.GetInput().QueueBack();
+    scene.scene.RunFrame();
+    EXPECT_FALSE(On(&list));
+    EXPECT_TRUE(On(&description)) << "one key press goes back one page";
+    EXPECT_FALSE(On(&home));
+}
+
 TEST_F(PageStack, BackKeyLeavesPagesThatDoNotAllowIt) {
     world.Start();
     b->ShowThis(false);
