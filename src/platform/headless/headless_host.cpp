@@ -16,6 +16,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, host::AppCatalogue catalogue
     if (!(options_.frameStep > 0))
         throw std::invalid_argument("the headless frame step must be more than 0 seconds");
     if (options_.freshData) EmptyFolder(options_.app.dataDir);
+    // A headless run never touches the user's own game or download folders: unless told otherwise
+    // both live in the data folder, and the game counts as missing until a scenario installs it.
+    if (options_.app.gameDir.empty()) options_.app.gameDir = options_.app.dataDir + "/game";
+    if (options_.app.downloadsDir.empty()) options_.app.downloadsDir = options_.app.dataDir + "/downloads";
+    std::filesystem::create_directories(options_.app.downloadsDir);
     clock_ = std::make_unique<engine::VirtualClock>(
         options_.frameStep, options_.wallClockStart.value_or(engine::WallClock::now()));
     logStart_ = engine::Log::Lines().size();
@@ -23,20 +28,27 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, host::AppCatalogue catalogue
 }
 
 HeadlessHost::~HeadlessHost() {
+    EndApp();
+}
+
+void HeadlessHost::EndApp() {
+    if (app_ && options_.onAppEnding) options_.onAppEnding(*app_);
     app_.reset();
 }
 
 void HeadlessHost::StartApp() {
     if (options_.resetStatics) options_.resetStatics();
     host::HostParts parts{*clock_, opener_, audio_, screen_};
+    parts.textMetrics = options_.textMetrics;
     parts.deterministic = true;
     app_ = std::make_unique<host::AppInstance>(options_.app, parts, catalogue_);
+    if (options_.onAppCreated) options_.onAppCreated(*app_);
     app_->Start();
 }
 
 void HeadlessHost::Restart() {
     const auto wallNow = clock_->Now();
-    app_.reset();
+    EndApp();
     clock_ = std::make_unique<engine::VirtualClock>(options_.frameStep, wallNow);
     ++restarts_;
     StartApp();

@@ -19,6 +19,7 @@
 namespace headless {
 
 struct HeadlessOptions {
+    // Empty gameDir and downloadsDir mean "<dataDir>/game" and "<dataDir>/downloads".
     host::AppOptions app;
     std::string scenarioFile;
     // Empty the data folder before the first start (not before a restart).
@@ -33,6 +34,12 @@ struct HeadlessOptions {
     platform::ScreenSettings screen;
     // Brings the app's class-level state back to that of a fresh process; called before every start.
     std::function<void()> resetStatics;
+    // The window's scenario mode: text laid out with the real font, and hooks run after each app
+    // instance is made (before it starts) and before it ends, restarts included, so that the window
+    // can draw the instance and let go of it in time.
+    const engine::TextMetrics* textMetrics = nullptr;
+    std::function<void(host::AppInstance&)> onAppCreated;
+    std::function<void(host::AppInstance&)> onAppEnding;
 };
 
 class HeadlessHost {
@@ -75,6 +82,7 @@ class HeadlessHost {
 
   private:
     void StartApp();
+    void EndApp();
 
     HeadlessOptions options_;
     host::AppCatalogue catalogue_;

@@ -54,6 +54,7 @@ const std::vector<Spec>& Specs() {
         {"clock", Verb::Clock, "clock SECONDS", {K::SignedSeconds}, 1, {}},
         {"restart", Verb::Restart, "restart", {}, 0, {}},
         {"dump", Verb::Dump, "dump", {}, 0, {}},
+        {"screenshot", Verb::Screenshot, "screenshot FILE", {K::Text}, 1, {}},
         {"expect active", Verb::ExpectActive, "expect active PATH", {K::Text}, 1, {}},
         {"expect inactive", Verb::ExpectInactive, "expect inactive PATH", {K::Text}, 1, {}},
         {"expect text", Verb::ExpectText, "expect text PATH \"TEXT\"", {K::Text, K::Text}, 2, {}},
@@ -86,6 +87,7 @@ const std::vector<Spec>& Specs() {
         {"ads native-fail", Verb::AdsNativeFail, "ads native-fail", {}, 0, {}},
         {"review fail-request", Verb::ReviewFailRequest, "review fail-request CODE", {K::ReviewCode}, 1, {}},
         {"review fail-launch", Verb::ReviewFailLaunch, "review fail-launch CODE", {K::ReviewCode}, 1, {}},
+        {"game", Verb::Game, "game installed|missing", {K::Text}, 1, {}},
     };
     return specs;
 }

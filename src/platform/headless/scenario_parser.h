@@ -35,6 +35,7 @@ enum class Verb {
     Clock,
     Restart,
     Dump,
+    Screenshot,
     ExpectActive,
     ExpectInactive,
     ExpectText,
@@ -62,6 +63,7 @@ enum class Verb {
     ExpectBanner,
     ReviewFailRequest,
     ReviewFailLaunch,
+    Game,
 };
 
 struct ScenarioCommand {

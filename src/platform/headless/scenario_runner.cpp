@@ -168,6 +168,9 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
         case Verb::Dump:
             Dump(command);
             break;
+        case Verb::Screenshot:
+            if (screenshot_) screenshot_(arg(0));
+            break;
 
         case Verb::ExpectActive:
             ExpectActive(arg(0), true);
@@ -274,6 +277,21 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
         case Verb::ReviewFailLaunch:
             app.Review().FailNextLaunch(reviewCode(0));
             break;
+
+        case Verb::Game: {
+            // The game counts as installed while its data folder exists.
+            const std::string& dir = app.Options().gameDir;
+            std::error_code error;
+            if (arg(0) == "installed") {
+                std::filesystem::create_directories(dir, error);
+            } else if (arg(0) == "missing") {
+                std::filesystem::remove_all(dir, error);
+            } else {
+                Fail("expected 'installed' or 'missing', found '" + arg(0) + "'");
+            }
+            if (error) Fail("cannot change the game folder '" + dir + "': " + error.message());
+            break;
+        }
     }
 }
 

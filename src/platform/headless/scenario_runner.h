@@ -6,11 +6,12 @@
 // Frames: commands that make something happen to the app (tap, toggle, back, and the sandbox events
 // ads init, load-ok, load-fail, reward, close) queue it and run the one frame in which the app sees
 // it, so the next line can expect its effect. Commands that set up what happens later (random,
-// clock, pause, resume, ads manual, display-fail, native, native-fail, review ...) and every
-// expect run no frame. docs/scenarios.md lists the commands.
+// clock, pause, resume, ads manual, display-fail, native, native-fail, review ...), screenshot and
+// every expect run no frame. docs/scenarios.md lists the commands.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,12 @@ class ScenarioRunner {
 
     // 0 when every command ran and every expectation held, else 1.
     int Run(const Scenario& scenario);
+
+    // What `screenshot FILE` does: the window saves what it shows (and throws what went wrong).
+    // Without a handler, as headless, the command does nothing: there is nothing to show.
+    void SetScreenshotHandler(std::function<void(const std::string& file)> handler) {
+        screenshot_ = std::move(handler);
+    }
 
   private:
     void Execute(const ScenarioCommand& command);
@@ -50,6 +57,7 @@ class ScenarioRunner {
     std::string file_;       // of the scenario being run
     std::size_t logStart_;   // the log's length when the run began
     std::size_t logCursor_;  // `expect log` searches from here
+    std::function<void(const std::string&)> screenshot_;
 };
 
 // The headless entry point: reads and parses the scenario file, resolves its directives, starts the
