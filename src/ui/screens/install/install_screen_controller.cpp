@@ -1,0 +1,97 @@
+#include "ui/screens/install/install_screen_controller.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/sounds_manager.h"
+#include "install/minecraft_plugin.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/services.h"
+#include "platform/engine/widgets/selectable.h"
+#include "platform/engine/widgets/text_label.h"
+#include "platform/inject/container.h"
+#include "platform/localization/localization_system.h"
+#include "ui/framework/windows_manager.h"
+#include "ui/screens/install/install_screen_result_controller.h"
+#include "ui/screens/install/install_screen_view.h"
+#include "ui/screens/saving/saving_screen_controller.h"
+
+namespace {
+
+MinecraftPlugin& Plugin(engine::Scene& scene) {
+    auto* plugin = MinecraftPlugin::Instance(scene);
+    if (plugin == nullptr) throw std::logic_error("the game plugin bridge is gone");
+    return *plugin;
+}
+
+}  // namespace
+
+void InstallScreenController::Inject(inject::Injector& injector) {
+    InstallScreenBaseController::Inject(injector);
+    injector(appCore);
+}
+
+void InstallScreenController::OnCreate() {
+    InstallScreenBaseController::OnCreate();
+    currentView = dynamic_cast<InstallScreenView*>(view);
+}
+
+void InstallScreenController::SubscribeListeners() {
+    InstallScreenBaseController::SubscribeListeners();
+    if (currentView == nullptr) return;
+    if (currentView->InstallModButton() != nullptr)
+        currentView->InstallModButton()->onClick.AddListener(this, &InstallScreenController::OnInstallAutoButtonClick);
+    if (currentView->InstallModManuallyButton() != nullptr)
+        currentView->InstallModManuallyButton()->onClick.AddListener(
+            this, &InstallScreenController::OnInstallManuallyButtonClick);
+}
+
+void InstallScreenController::UnSubscribeListeners() {
+    if (currentView != nullptr) {
+        if (currentView->InstallModButton() != nullptr)
+            currentView->InstallModButton()->onClick.RemoveListener(this,
+                                                                    &InstallScreenController::OnInstallAutoButtonClick);
+        if (currentView->InstallModManuallyButton() != nullptr)
+            currentView->InstallModManuallyButton()->onClick.RemoveListener(
+                this, &InstallScreenController::OnInstallManuallyButtonClick);
+    }
+    InstallScreenBaseController::UnSubscribeListeners();
+}
+
+void InstallScreenController::Init(int id) {
+    modId = id;
+    RunJob(UpdateLanguageJob(id), "InstallScreenController.UpdateLanguageJob");
+}
+
+engine::Routine InstallScreenController::UpdateLanguageJob(int id) {
+    co_await engine::EndOfFrame{};
+    if (currentView == nullptr || currentView->VersionsText() == nullptr)
+        throw std::logic_error("InstallScreenController on '" + Object().Path() + "' has no versions text");
+    currentView->VersionsText()->SetText(
+        Platform().localization->GetLocalizedString("Translations", "versions_" + std::to_string(id + 1)));
+}
+
+void InstallScreenController::OnInstallAutoButtonClick() {
+    soundsManager->PlayClick();
+    auto& plugin = Plugin(GetScene());
+    if (!plugin.CheckMcpeInstalled()) {
+        windowsManager->ShowUniversalMessage("msg_not_installed");
+        return;
+    }
+    windowsManager->installModResultScreenController->ShowScreen(false);
+    // The result page is already up; a pack that could not be staged must not pass for installed.
+    if (!plugin.AddModFromApp(appCore->GetModDescription(modId).modFileName))
+        windowsManager->ShowUniversalMessage("msg_install_failed");
+}
+
+void InstallScreenController::OnInstallManuallyButtonClick() {
+    soundsManager->PlayClick();
+    AppCore::ModDescription modDescription = appCore->GetModDescription(modId);
+    windowsManager->savingScreenController->ShowScreen(true);
+    RunJob(InstalModManuallyJob(std::move(modDescription)), "InstallScreenController.InstalModManuallyJob");
+}
+
+engine::Routine InstallScreenController::InstalModManuallyJob(AppCore::ModDescription modDescription) {
+    co_await engine::WaitSeconds{0.1};
+    Plugin(GetScene()).AddModFromAppManually(modDescription.modFileName, modDescription.modSaveName);
+}
