@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/monkey.h"
 #include "core/component_catalogue.h"
 #include "platform/headless/scenario_runner.h"
 #include "platform/headless/screen_change_printer.h"
@@ -85,11 +86,19 @@ int main(int argc, char** argv) {
     options.verbose = verbose;
     options.assetsExplicit = cli.get_option("--assets")->count() > 0;
     options.resetStatics = &ResetAppStatics;
+    // Headless, nobody taps a close button: a sandbox ad closes by itself after six seconds, after
+    // a rewarded ad has granted its reward (at five). Scenarios take over with `ads manual`.
+    options.app.ads.autoCloseSeconds = 6;
 
     if (headless || (scenario.empty() && (demo || monkeyMinutes > 0))) {
         if (scenario.empty() && !demo && monkeyMinutes <= 0) {
             std::cerr << "addon-installer: --headless needs --scenario FILE, --demo or --monkey MINUTES\n";
             return 2;
+        }
+        if (monkeyMinutes > 0) {
+            // Without --data the monkey runs on a temporary folder, never on the user's own data.
+            if (cli.get_option("--data")->count() == 0) options.app.dataDir.clear();
+            return app::RunMonkey(options, &RegisterAppComponents, monkeyMinutes, std::cout, std::cerr);
         }
         if (demo) return headless::RunDemo(options, &RegisterAppComponents, std::cout, std::cerr);
         return headless::RunHeadlessScenario(options, &RegisterAppComponents);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/routine.h"
 #include "platform/engine/routine_scheduler.h"
@@ -30,6 +31,10 @@ namespace engine {
 class GameObject;
 class Scene;
 struct Services;
+
+// The frame hooks a component's class overrides. The frame loop visits only components with one, so
+// that a scene of many plain widgets costs no more per frame than the few that have work to do.
+enum FrameHooks : std::uint8_t { kNoFrameHooks = 0, kFirstFrameHook = 1, kEveryFrameHook = 2, kAllFrameHooks = 3 };
 
 class Component {
 public:
@@ -77,6 +82,11 @@ public:
     // The registered type name (for logs and dumps).
     const std::string& TypeName() const { return typeName_; }
 
+    // Which frame hooks to run; every one unless told before the component is attached (AddComponent
+    // and the layout's factories tell it from the class, with FrameHooksOf).
+    std::uint8_t FrameHooks() const { return frameHooks_; }
+    void DeclareFrameHooks(std::uint8_t hooks) { frameHooks_ = hooks; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -89,6 +99,20 @@ private:
     bool enabled_ = false;
     bool firstFrameDone_ = false;
     bool destroyed_ = false;
+    std::uint8_t frameHooks_ = kAllFrameHooks;
 };
+
+// The frame hooks that T overrides: a hook T (or a base between it and Component) declares, or one it
+// hides from view, counts as overridden.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    std::uint8_t hooks = kNoFrameHooks;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFirstFrame), void (Component::*)()>; })
+        hooks |= kFirstFrameHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>; })
+        hooks |= kEveryFrameHook;
+    return hooks;
+}
 
 }  // namespace engine

@@ -42,6 +42,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     ref.object_ = this;
     ref.typeName_ = std::move(typeName);
     if (auto* rect = dynamic_cast<RectTransform*>(&ref); rect && !rect_) rect_ = rect;
+    if (auto* canvas = dynamic_cast<Canvas*>(&ref); canvas && !canvas_) canvas_ = canvas;
     components_.push_back(std::move(component));
     scene_.OnAttached(ref);
     return ref;

@@ -14,6 +14,7 @@
 namespace engine {
 
 class RectTransform;
+class Canvas;
 std::string DemangledName(const std::type_info& type);
 
 class GameObject {
@@ -41,6 +42,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->DeclareFrameHooks(FrameHooksOf<T>());
         T& ref = *component;
         Attach(std::move(component), DemangledName(typeid(T)));
         return ref;
@@ -80,6 +82,8 @@ public:
 
     // The object's rectangle transform, if it has one (cached: widgets ask for it constantly).
     RectTransform* Rect() const { return rect_; }
+    // The first Canvas attached, if any: layout asks for it at every level of every rectangle.
+    Canvas* CanvasOf() const { return canvas_; }
 
 private:
     friend class Scene;
@@ -97,6 +101,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     RectTransform* rect_ = nullptr;
+    Canvas* canvas_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;

@@ -123,11 +123,25 @@ class HttpClient::Engine {
         std::array<char, CURL_ERROR_SIZE> errorText{};
     };
 
+    // A body of known length (a local pack, most downloads) is taken in without growing and copying
+    // its buffer on the way; a length that cannot be reserved is simply not.
+    static void ReserveForLength(CURL* easy, std::vector<std::uint8_t>& body) {
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
+        try {
+            body.reserve(static_cast<std::size_t>(length));
+        } catch (const std::exception&) {
+        }
+    }
+
     static size_t Receive(char* data, size_t size, size_t count, void* context) {
-        auto& state = *static_cast<Transfer*>(context)->state;
+        auto& transfer = *static_cast<Transfer*>(context);
+        auto& state = *transfer.state;
         const size_t bytes = size * count;
         try {
-            state.body.insert(state.body.end(), data, data + bytes);
+            if (state.body.empty()) ReserveForLength(transfer.easy, state.body);
+            const auto* first = reinterpret_cast<const std::uint8_t*>(data);
+            state.body.insert(state.body.end(), first, first + bytes);
         } catch (const std::bad_alloc&) {
             return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
         }

@@ -52,7 +52,12 @@ class ComponentRegistry {
             requires(ComponentFields & f) { T::Describe(f); },
             "a registered component needs static void Describe(layout::ComponentFields&)");
         Entry& entry = Add(
-            std::move(typeName), [] { return std::make_unique<T>(); },
+            std::move(typeName),
+            [] {
+                auto component = std::make_unique<T>();
+                component->DeclareFrameHooks(engine::FrameHooksOf<T>());
+                return component;
+            },
             [](const engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
         T::Describe(entry.fields);
         return entry.fields;

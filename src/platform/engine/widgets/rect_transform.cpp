@@ -20,7 +20,7 @@ Rect ParentRect(const GameObject& object) {
 }  // namespace
 
 Rect RectTransform::LayoutRect() const {
-    if (auto* canvas = Object().GetComponent<Canvas>()) return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
+    if (auto* canvas = Object().CanvasOf()) return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
     Rect parent = ParentRect(Object());
     Vec2 refMin{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
     Vec2 refMax{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};

@@ -1,0 +1,68 @@
+// AdOverlay: the sandbox network's ads drawn as a user meets them. An open interstitial or app-open
+// ad is a full-screen card with a close button; a rewarded ad counts down to its reward and only
+// then offers the close button; a shown, loaded banner is a strip at the bottom (or top) of the
+// canvas. Every card says plainly that it is a test ad. While a full-screen ad is open it takes every
+// tap; the banner takes the taps on its strip. It acts on the network only as a user would (close,
+// click) and never on the app.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "platform/ads/ad_types.h"
+#include "platform/engine/math.h"
+#include "platform/engine/texture.h"
+
+namespace engine {
+class Clock;
+}
+namespace platform::ads {
+class SandboxAdNetwork;
+}
+
+namespace desktop {
+
+class SdlRenderer;
+
+// Where the overlay's controls are, in canvas units (for taps, and for the UI report).
+struct AdOverlayTargets {
+    std::optional<platform::ads::AdFormat> format;  // the open full-screen ad
+    std::optional<engine::Rect> close;              // shown once the ad may be closed
+    std::optional<engine::Rect> action;             // "Learn more" / "Continue to app"
+    std::optional<engine::Rect> banner;
+    std::string bannerUnit;
+    double rewardLeft = 0;  // seconds until a rewarded ad's reward
+};
+
+class AdOverlay {
+public:
+    AdOverlay(platform::ads::SandboxAdNetwork& network, const engine::Clock& clock, double rewardSeconds);
+    ~AdOverlay();
+    AdOverlay(const AdOverlay&) = delete;
+    AdOverlay& operator=(const AdOverlay&) = delete;
+
+    // Once per frame on the main thread, before drawing: notices ads that opened.
+    void Update();
+    void Draw(SdlRenderer& renderer, engine::Vec2 canvasSize);
+    // True when the tap was the overlay's (a full-screen ad is open, or it hit the banner).
+    bool Tap(engine::Vec2 point, engine::Vec2 canvasSize);
+    bool FullScreen() const;
+    AdOverlayTargets Targets(engine::Vec2 canvasSize) const;
+
+private:
+    void DrawCard(SdlRenderer& renderer, engine::Vec2 size, const AdOverlayTargets& targets);
+    void DrawBanner(SdlRenderer& renderer, engine::Rect strip);
+
+    platform::ads::SandboxAdNetwork& network_;
+    const engine::Clock& clock_;
+    double rewardSeconds_;
+    int subscription_ = 0;
+    std::atomic<int> shows_{0};  // raised by the network's thread at each show
+    int seenShows_ = 0;
+    std::optional<platform::ads::AdFormat> showing_;
+    double shownAt_ = 0;
+    engine::Texture picture_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,368 @@
+#include "platform/desktop/desktop_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/desktop/ad_overlay.h"
+#include "platform/desktop/font_files.h"
+#include "platform/desktop/pointer_tracker.h"
+#include "platform/desktop/review_card.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/sdl_audio.h"
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/desktop/ttf_text_metrics.h"
+#include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ui_report.h"
+#include "platform/desktop/window_screen.h"
+#include "platform/engine/log.h"
+#include "platform/files/system_opener.h"
+#include "platform/headless/scenario_parser.h"
+#include "platform/headless/scenario_runner.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kDefaultAppName = "Add-on Installer";
+
+std::string AppName(const host::AppInstance& app) {
+    return app.Layout().Setting("applicationName", kDefaultAppName);
+}
+
+}  // namespace
+
+// Everything that lives as long as the window; the overlay and the card are bound to one app
+// instance at a time (a scenario's restart makes a new one).
+struct DesktopHost::Parts {
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<TtfTextMetrics> metrics;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<UiDrawer> drawer;
+    std::unique_ptr<AdOverlay> overlay;
+    std::unique_ptr<ReviewCard> card;
+    std::unique_ptr<UiReport> report;
+    PointerTracker pointer;
+    bool modalPress = false;  // the press began on an overlay: its release is the overlay's tap
+    bool running = true;
+    bool minimized = false, focusLost = false, background = false;
+    bool exposed = false;
+
+    void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync) {
+        window = std::make_unique<SdlWindow>(kDefaultAppName, settings.window, vsync,
+                                             assetsDir + "/images/app_icon.png");
+        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
+        renderer = std::make_unique<SdlRenderer>(window->Renderer(), *metrics, assetsDir);
+        drawer = std::make_unique<UiDrawer>(*renderer);
+        if (!settings.uiReportFile.empty()) report = std::make_unique<UiReport>(settings.uiReportFile);
+    }
+
+    void Bind(host::AppInstance& app) {
+        overlay = std::make_unique<AdOverlay>(app.Ads(), app.Clock(), app.Options().ads.rewardSeconds);
+        card = std::make_unique<ReviewCard>(app.Review(), AppName(app));
+        renderer->Textures().SetAssetsDir(app.Options().assetsDir);
+        window->SetTitle(AppName(app));
+    }
+
+    // Before the app instance goes: the overlay and the card hold subscriptions to its sandboxes.
+    void Unbind() {
+        card.reset();
+        overlay.reset();
+    }
+
+    void Draw(const engine::Scene& scene) {
+        const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
+        renderer->BeginFrame(size.x, size.y);
+        overlay->Update();
+        card->Update();
+        drawer->Draw(scene);
+        overlay->Draw(*renderer, size);
+        card->Draw(*renderer, size);
+        renderer->EndFrame();
+    }
+
+    CanvasMapping Mapping(const engine::Scene& scene) const {
+        const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window->Renderer(), &w, &h);
+        return CanvasMapping(size.x, size.y, w, h);
+    }
+
+    engine::Vec2 CanvasPoint(const engine::Scene& scene, int x, int y) const {
+        return Mapping(scene).ToCanvas(window->ToPixels(x, y));
+    }
+
+    bool Modal() const { return card->Visible() || overlay->FullScreen(); }
+
+    // A tap that an overlay takes: the rating card first (it is drawn on top), then the ads.
+    bool OverlayTap(engine::Vec2 point, engine::Vec2 size) {
+        return card->Tap(point, size) || overlay->Tap(point, size);
+    }
+
+    void HandleWindowEvent(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                background = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimized = false;
+                        exposed = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focusLost = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLost = false;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        exposed = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void HandleInput(const SDL_Event& event, engine::Scene& scene) {
+        const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
+        auto& input = scene.GetInput();
+        auto queue = [&](const std::vector<engine::PointerEvent>& events) {
+            for (const auto& e : events) {
+                // An ad or the card may have opened while the finger was down: the tap is theirs.
+                if (e.phase == engine::PointerPhase::Tap && Modal()) {
+                    OverlayTap(e.position, size);
+                    continue;
+                }
+                input.QueuePointer(e);
+            }
+        };
+        switch (event.type) {
+            case SDL_KEYDOWN:
+                if (event.key.repeat) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE ||
+                    event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                    // The back key closes the rating card; a full-screen ad ignores it (as the
+                    // input blocker does); otherwise it is the app's.
+                    if (!card->Back() && !overlay->FullScreen()) input.QueueBack();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                engine::Vec2 p = CanvasPoint(scene, event.button.x, event.button.y);
+                auto targets = overlay->Targets(size);
+                if (Modal() || (targets.banner && targets.banner->Contains(p))) {
+                    modalPress = true;
+                    break;
+                }
+                queue(pointer.Press(p));
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (!modalPress && pointer.Pressed())
+                    queue(pointer.Motion(CanvasPoint(scene, event.motion.x, event.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP: {
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                engine::Vec2 p = CanvasPoint(scene, event.button.x, event.button.y);
+                if (modalPress) {
+                    modalPress = false;
+                    OverlayTap(p, size);
+                    break;
+                }
+                queue(pointer.Release(p));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (Modal()) break;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float notches = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                input.QueuePointer(pointer.Wheel(CanvasPoint(scene, x, y), notches));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    void Report(const engine::Scene& scene, bool paused) {
+        if (!report) return;
+        OverlayState state;
+        state.ads = overlay->Targets(UiDrawer::ReferenceSize(scene));
+        state.reviewVisible = card->Visible();
+        state.paused = paused;
+        report->Update(scene, Mapping(scene), window->PointsPerPixel(), state);
+    }
+};
+
+DesktopHost::DesktopHost(headless::HeadlessOptions options, DesktopSettings settings,
+                         host::AppCatalogue catalogue)
+    : parts_(std::make_unique<Parts>()),
+      options_(std::move(options)),
+      settings_(std::move(settings)),
+      catalogue_(std::move(catalogue)) {}
+
+DesktopHost::~DesktopHost() = default;
+
+int DesktopHost::Run() {
+    engine::Log::SetSinkLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    try {
+        if (options_.freshData) headless::HeadlessHost::EmptyFolder(options_.app.dataDir);
+        // In the window a user closes the ads: they stay up until the close button is tapped.
+        options_.app.ads.autoCloseSeconds = 0;
+        Parts& p = *parts_;
+        p.Open(settings_, options_.app.assetsDir, true);
+        SdlAudio audio(options_.app.assetsDir);
+        engine::RealClock clock;
+        platform::SystemOpener opener;
+        WindowScreen screen(p.window->Window(), p.window->Renderer(), 1080, 1920);
+        host::HostParts hostParts{clock, opener, audio, screen, p.metrics.get()};
+        if (options_.resetStatics) options_.resetStatics();
+        host::AppInstance app(options_.app, hostParts, catalogue_);
+        const engine::Vec2 size = UiDrawer::ReferenceSize(app.Scene());
+        screen.SetReferenceSize(size.x, size.y);
+        p.Bind(app);
+        struct Unbind {
+            Parts& parts;
+            ~Unbind() { parts.Unbind(); }
+        } unbind{p};
+
+        app.Scene().SetDrawHook([&] {
+            p.Draw(app.Scene());
+            p.renderer->Present();
+        });
+        app.Start();
+        p.window->Show();
+
+        using Steady = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Steady::duration>(
+            std::chrono::duration<double>(1.0 / p.window->RefreshRate()));
+        auto next = Steady::now();
+        bool paused = false;
+        while (p.running) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                p.HandleWindowEvent(event);
+                p.HandleInput(event, app.Scene());
+            }
+            if (!p.running) break;
+            const bool wantPaused = p.minimized || p.focusLost || p.background;
+            if (wantPaused != paused) {
+                paused = wantPaused;
+                app.SetPaused(paused);
+                p.Report(app.Scene(), paused);
+            }
+            if (paused) {
+                // A paused app runs no frames, as a phone app in the background; the window only
+                // redraws what it shows when the window system asks.
+                if (p.exposed) {
+                    p.Draw(app.Scene());
+                    p.renderer->Present();
+                    p.exposed = false;
+                }
+                SDL_WaitEventTimeout(nullptr, 250);
+                next = Steady::now();
+                continue;
+            }
+            app.RunFrame();
+            p.exposed = false;
+            p.Report(app.Scene(), paused);
+            // Present may already wait for the display; this covers displays (and virtual ones)
+            // where it does not, so a frame is never shorter than the refresh period.
+            next += period;
+            const auto now = Steady::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else if (now - next > period)
+                next = now;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "addon-installer: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int DesktopHost::RunScenario() {
+    engine::Log::SetSinkLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    try {
+        const headless::Scenario scenario = headless::ScenarioParser::ParseFile(options_.scenarioFile);
+        headless::HeadlessOptions options = headless::ApplyDirectives(options_, scenario);
+        Parts& p = *parts_;
+        // Frames of virtual time go by as fast as they can be drawn.
+        p.Open(settings_, options.app.assetsDir, false);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(p.window->Renderer(), &w, &h);
+        options.screen = {
+            w, h, 96 / p.window->PointsPerPixel(), {0, 0, static_cast<float>(w), static_cast<float>(h)}};
+        options.textMetrics = p.metrics.get();
+        options.onAppCreated = [&p](host::AppInstance& app) {
+            p.Bind(app);
+            app.Scene().SetDrawHook([&p, &app] {
+                p.Draw(app.Scene());
+                SDL_Event event;
+                // The scenario drives the app: the user's input is not mixed in, but the window
+                // must stay responsive and can be closed.
+                while (SDL_PollEvent(&event)) p.HandleWindowEvent(event);
+                if (!p.running) throw std::runtime_error("the window was closed");
+                p.renderer->Present();
+            });
+        };
+        options.onAppEnding = [&p](host::AppInstance&) { p.Unbind(); };
+
+        headless::HeadlessHost host(options, catalogue_);
+        p.window->Show();
+        headless::ScenarioRunner runner(host, std::cout, std::cerr);
+        runner.SetScreenshotHandler([&p, &host](const std::string& file) {
+            p.Draw(host.App().Scene());
+            SaveScreenshot(*p.renderer, file);
+            p.renderer->Present();
+        });
+        return runner.Run(scenario);
+    } catch (const std::exception& e) {
+        std::cerr << "addon-installer: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int RunDesktop(const headless::HeadlessOptions& options, const host::AppCatalogue& catalogue) {
+    DesktopSettings settings;
+    try {
+        settings = DesktopSettings::FromEnvironment();
+    } catch (const std::exception& e) {
+        std::cerr << "addon-installer: " << e.what() << "\n";
+        return 2;
+    }
+    return RunDesktop(options, settings, catalogue);
+}
+
+int RunDesktop(const headless::HeadlessOptions& options, const DesktopSettings& settings,
+               const host::AppCatalogue& catalogue) {
+    DesktopHost host(options, settings, catalogue);
+    return options.scenarioFile.empty() ? host.Run() : host.RunScenario();
+}
+
+}  // namespace desktop

@@ -1,0 +1,113 @@
+#include "platform/desktop/review_card.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/review/sandbox_review_service.h"
+
+namespace desktop {
+
+namespace {
+
+// A five-pointed star as a fan around its centre (the first point), which suits a star-shaped polygon.
+std::vector<engine::Vec2> Star(engine::Rect box) {
+    engine::Vec2 centre{box.x + box.width / 2, box.y + box.height / 2 - box.height * 0.03f};
+    float outer = box.width / 2, inner = outer * 0.45f;
+    std::vector<engine::Vec2> points{centre};
+    for (int i = 0; i <= 10; ++i) {
+        float angle = 3.14159265f / 2 + static_cast<float>(i % 10) * 3.14159265f / 5;
+        float r = i % 2 == 0 ? outer : inner;
+        points.push_back({centre.x + std::cos(angle) * r, centre.y + std::sin(angle) * r});
+    }
+    return points;
+}
+
+}  // namespace
+
+ReviewCard::ReviewCard(platform::review::SandboxReviewService& service, std::string appName)
+    : service_(service), appName_(std::move(appName)) {
+    subscription_ = service_.OnLaunch.Subscribe([this](const auto&) { launched_ = true; });
+}
+
+ReviewCard::~ReviewCard() {
+    service_.OnLaunch.Unsubscribe(subscription_);
+}
+
+void ReviewCard::Update() {
+    if (launched_.exchange(false)) {
+        visible_ = true;
+        rating_ = 0;
+    }
+}
+
+ReviewCardTargets ReviewCard::Targets(engine::Vec2 size) {
+    const float u = size.x / 100;
+    ReviewCardTargets t;
+    const float width = u * 84, height = u * 66;
+    t.card = {(size.x - width) / 2, (size.y - height) / 2, width, height};
+    const float star = u * 11, gap = u * 2.5f;
+    const float rowWidth = star * 5 + gap * 4;
+    for (int i = 0; i < 5; ++i)
+        t.stars[i] = {t.card.x + (width - rowWidth) / 2 + static_cast<float>(i) * (star + gap),
+                      t.card.y + u * 22, star, star};
+    t.notNow = {t.card.x + u * 6, t.card.y + u * 5, u * 34, u * 10};
+    t.submit = {t.card.x + width - u * 40, t.card.y + u * 5, u * 34, u * 10};
+    return t;
+}
+
+void ReviewCard::Draw(SdlRenderer& renderer, engine::Vec2 size) {
+    if (!visible_) return;
+    const float u = size.x / 100;
+    auto t = Targets(size);
+    renderer.FillRect({0, 0, size.x, size.y}, {0, 0, 0, 0.5f});
+    renderer.FillRect(t.card, {1, 1, 1, 1}, u * 4);
+
+    const float top = t.card.y + t.card.height;
+    if (const CachedTexture* icon = renderer.Textures().Sprite("app_icon.png"))
+        renderer.DrawTexture(
+            *icon, CornersOf({t.card.x + (t.card.width - u * 13) / 2, top - u * 17, u * 13, u * 13}),
+            {1, 1, 1, 1});
+    renderer.DrawTextBlock("Enjoying " + appName_ + "?",
+                           {t.card.x + u * 4, top - u * 27, t.card.width - u * 8, u * 8}, u * 4.6f, true,
+                           {0.12f, 0.13f, 0.16f, 1}, TextAlign::Center);
+    renderer.DrawTextBlock("Tap a star to rate it.",
+                           {t.card.x + u * 4, top - u * 34, t.card.width - u * 8, u * 6}, u * 3.6f, false,
+                           {0.38f, 0.4f, 0.45f, 1}, TextAlign::Center);
+    for (int i = 0; i < 5; ++i)
+        renderer.FillPolygon(Star(t.stars[i]), i < rating_ ? engine::Color{1.0f, 0.7f, 0.0f, 1}
+                                                           : engine::Color{0.82f, 0.84f, 0.87f, 1});
+    renderer.DrawTextBlock("Store review sandbox \xC2\xB7 nothing is sent",
+                           {t.card.x + u * 4, t.card.y + u * 15.5f, t.card.width - u * 8, u * 5}, u * 2.8f,
+                           false, {0.55f, 0.57f, 0.62f, 1}, TextAlign::Center);
+
+    const engine::Color action{0.1f, 0.45f, 0.95f, 1};
+    renderer.DrawTextBlock("Not now", t.notNow, u * 4, true, action, TextAlign::Center);
+    engine::Color submit = action;
+    if (rating_ == 0) submit.a = 0.35f;
+    renderer.DrawTextBlock("Submit", t.submit, u * 4, true, submit, TextAlign::Center);
+}
+
+bool ReviewCard::Tap(engine::Vec2 point, engine::Vec2 size) {
+    if (!visible_) return false;
+    auto t = Targets(size);
+    if (!t.card.Contains(point) || t.notNow.Contains(point)) {
+        visible_ = false;
+        return true;
+    }
+    if (t.submit.Contains(point)) {
+        if (rating_ > 0) visible_ = false;
+        return true;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (t.stars[i].Contains(point)) rating_ = i + 1;
+    return true;
+}
+
+bool ReviewCard::Back() {
+    if (!visible_) return false;
+    visible_ = false;
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+#include "platform/desktop/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/log.h"
+
+namespace desktop {
+
+SdlAudio::SdlAudio(std::string assetsDir, int channels) : assetsDir_(std::move(assetsDir)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine::Log::Info(std::string("Sound off: no audio output (") + SDL_GetError() + ")");
+        return;
+    }
+    subsystem_ = true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::Log::Info(std::string("Sound off: no audio device (") + Mix_GetError() + ")");
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(channels);
+}
+
+SdlAudio::~SdlAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::Load(const std::string& clip) {
+    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+    if (unreadable_.count(clip)) return nullptr;
+    std::string file = assetsDir_ + "/" + clip;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        engine::Log::Warning("Sound not played: cannot read '" + file + "': " + Mix_GetError());
+        unreadable_.insert(clip);
+        return nullptr;
+    }
+    chunks_.emplace(clip, chunk);
+    return chunk;
+}
+
+void SdlAudio::PlayOneShot(const std::string& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Load(clip);
+    int channel = chunk ? Mix_PlayChannel(-1, chunk, 0) : -1;
+    if (channel < 0) {
+        ++dropped_;
+        return;
+    }
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+}  // namespace desktop

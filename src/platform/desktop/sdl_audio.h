@@ -1,0 +1,41 @@
+// SdlAudio: the desktop's sound output: one-shot clips of the asset folder played through
+// SDL2_mixer on the first free channel, so that quick repeated clicks overlap. Where no audio device
+// can be opened (a server, CI with the dummy driver) it stays silent and says so once in the log;
+// it never fails the app. Main thread only.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/audio/audio.h"
+
+struct Mix_Chunk;
+
+namespace desktop {
+
+class SdlAudio final : public platform::Audio {
+public:
+    explicit SdlAudio(std::string assetsDir, int channels = 16);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void PlayOneShot(const std::string& clip, float volume) override;
+    // Whether a device is open (false: every play is silent).
+    bool Available() const { return open_; }
+    // Plays that found no free channel or no readable clip.
+    int Dropped() const { return dropped_; }
+
+private:
+    Mix_Chunk* Load(const std::string& clip);
+
+    std::string assetsDir_;
+    bool subsystem_ = false;
+    bool open_ = false;
+    int dropped_ = 0;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> unreadable_;
+};
+
+}  // namespace desktop

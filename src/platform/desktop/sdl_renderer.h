@@ -1,0 +1,90 @@
+// SdlRenderer: the drawing primitives of the desktop, in canvas units: filled quads with rounded
+// corners, textured quads, text runs and simple wrapped text blocks, nested clip rectangles. Each
+// frame starts by fitting the canvas into the window (letterboxed) and clipping to it; everything is
+// drawn at the window's full pixel size, so text stays sharp on high-DPI screens. It draws what it is
+// told and keeps no app state; it never presents a frame on its own.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/desktop/canvas_mapping.h"
+#include "platform/desktop/texture_cache.h"
+#include "platform/desktop/ttf_text_metrics.h"
+#include "platform/engine/math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace desktop {
+
+// A quad's corners in canvas units, in RectTransform order: bottom-left, top-left, top-right,
+// bottom-right.
+using Corners = std::array<engine::Vec2, 4>;
+Corners CornersOf(engine::Rect rect);
+
+enum class TextAlign { Left, Center, Right };
+
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir);
+
+    // Clears the window (bars dark, canvas white), maps the canvas and clips to it.
+    void BeginFrame(float referenceWidth, float referenceHeight);
+    // Frees what went unused; call once after each drawn frame.
+    void EndFrame() { textures_.EndFrame(); }
+    void Present();
+
+    const CanvasMapping& Mapping() const { return mapping_; }
+    const TtfTextMetrics& Metrics() const { return metrics_; }
+    TextureCache& Textures() { return textures_; }
+    SDL_Renderer* Raw() const { return renderer_; }
+
+    // `radius` in canvas units; it shrinks to half the shorter side.
+    void FillQuad(const Corners& corners, engine::Color color, float radius = 0);
+    void FillRect(engine::Rect rect, engine::Color color, float radius = 0) {
+        FillQuad(CornersOf(rect), color, radius);
+    }
+    // A convex polygon, canvas points in order.
+    void FillPolygon(const std::vector<engine::Vec2>& points, engine::Color color);
+    // The texture's `uv` part (0..1, y down) stretched over the quad, multiplied by the tint.
+    void DrawTexture(const CachedTexture& texture, const Corners& corners, engine::Color tint,
+                     engine::Rect uv = {0, 0, 1, 1});
+    // One run of text whose top-left corner is at `topLeft`. `width` is its measured width: a run
+    // the font draws wider than that is narrowed to it, so text never spills out of its box.
+    void DrawText(const std::string& text, engine::Vec2 topLeft, float fontSize, bool bold,
+                  engine::Color color, float width, bool underline = false);
+    // Words wrapped inside `box`, aligned, the block centred vertically in the box; returns its
+    // height. For the host's own cards, which are not layout objects.
+    float DrawTextBlock(const std::string& text, engine::Rect box, float fontSize, bool bold,
+                        engine::Color color, TextAlign align);
+    // The height DrawTextBlock would take.
+    float MeasureTextBlock(const std::string& text, float width, float fontSize, bool bold) const;
+
+    // Clips to the intersection of the current clip and the rectangle until PopClip.
+    void PushClip(engine::Rect canvas);
+    void PopClip();
+    // Whether any of the rectangle is inside the current clip.
+    bool Visible(engine::Rect canvas) const;
+
+    // The pixels of what has been drawn so far (before Present); the caller frees the surface.
+    SDL_Surface* ReadPixels() const;
+
+private:
+    struct ClipRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    void ApplyClip() const;
+    std::vector<std::string> WrapLines(const std::string& text, float width, float fontSize, bool bold) const;
+
+    SDL_Renderer* renderer_;
+    const TtfTextMetrics& metrics_;
+    TextureCache textures_;
+    CanvasMapping mapping_;
+    int outputWidth_ = 0, outputHeight_ = 0;
+    std::vector<ClipRect> clips_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,110 @@
+#include "platform/desktop/sdl_window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <stdexcept>
+
+#include "platform/engine/log.h"
+
+namespace desktop {
+
+SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync, const std::string& iconFile) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window that is only one app among others should not turn the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
+                                 " (no display? run with --headless)");
+    if (TTF_Init() != 0) {
+        SDL_Quit();
+        throw std::runtime_error(std::string("cannot start SDL2_ttf: ") + TTF_GetError());
+    }
+    ttf_ = true;
+    image_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!image_) engine::Log::Warning(std::string("SDL2_image has no PNG support: ") + IMG_GetError());
+
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // Leave room for the title bar, which the usable area still includes.
+        size = FitWindowSize(size, {usable.w, usable.h - 48});
+    }
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string reason = SDL_GetError();
+        Release();
+        throw std::runtime_error("cannot open a window: " + reason);
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string reason = SDL_GetError();
+        Release();
+        throw std::runtime_error("cannot draw in the window: " + reason);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    if (SDL_Surface* icon = image_ ? IMG_Load(iconFile.c_str()) : nullptr) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        engine::Log::Warning("Window icon not set: cannot read '" + iconFile + "'");
+    }
+}
+
+SdlWindow::~SdlWindow() {
+    Release();
+}
+
+void SdlWindow::Release() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (image_) IMG_Quit();
+    image_ = false;
+    if (ttf_) TTF_Quit();
+    ttf_ = false;
+    SDL_Quit();
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlWindow::Show() {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20 &&
+        mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return 60;
+}
+
+engine::Vec2 SdlWindow::ToPixels(int x, int y) const {
+    int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &pixelW, &pixelH);
+    return PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, windowW, windowH, pixelW, pixelH);
+}
+
+float SdlWindow::PointsPerPixel() const {
+    int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &pixelW, &pixelH);
+    return pixelW > 0 ? static_cast<float>(windowW) / static_cast<float>(pixelW) : 1;
+}
+
+}  // namespace desktop

@@ -1,0 +1,168 @@
+#include "platform/desktop/texture_cache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace desktop {
+
+namespace {
+
+// Frames a text or run-time texture may go unused before it is freed.
+constexpr unsigned long long kKeepFrames = 90;
+
+CachedTexture FromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    CachedTexture out;
+    if (!surface) return out;
+    out.texture = SDL_CreateTextureFromSurface(renderer, surface);
+    out.width = surface->w;
+    out.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+void Destroy(CachedTexture& texture) {
+    if (texture.texture) SDL_DestroyTexture(texture.texture);
+    texture.texture = nullptr;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, t] : sprites_) Destroy(t);
+    for (auto& [key, e] : raw_) Destroy(e.texture);
+    for (auto& [key, t] : discs_) Destroy(t);
+    for (auto& [key, e] : texts_) Destroy(e.texture);
+}
+
+void TextureCache::SetAssetsDir(std::string assetsDir) {
+    if (assetsDir == assetsDir_) return;
+    assetsDir_ = std::move(assetsDir);
+    for (auto& [key, t] : sprites_) Destroy(t);
+    sprites_.clear();
+    missingSprites_.clear();
+}
+
+const CachedTexture* TextureCache::Sprite(const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (auto it = sprites_.find(path); it != sprites_.end()) return &it->second;
+    if (missingSprites_.count(path)) return nullptr;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path file = fs::path(assetsDir_) / "images" / path;
+    if (!fs::is_regular_file(file, error)) file = fs::path(assetsDir_) / path;
+    CachedTexture texture = FromSurface(renderer_, IMG_Load(file.string().c_str()));
+    if (!texture.texture) {
+        engine::Log::Warning("Sprite not drawn: cannot read '" + file.string() + "': " + IMG_GetError());
+        missingSprites_.insert(path);
+        return nullptr;
+    }
+    // Sprites are scaled to their rectangles: smooth filtering keeps them from looking blocky.
+    SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeLinear);
+    return &sprites_.emplace(path, texture).first->second;
+}
+
+const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
+        return nullptr;
+    auto it = raw_.find(texture.get());
+    // A freed picture's address may be reused by a new one: the weak pointer tells them apart.
+    if (it != raw_.end() && it->second.source.lock() != texture) {
+        Destroy(it->second.texture);
+        raw_.erase(it);
+        it = raw_.end();
+    }
+    if (it == raw_.end()) {
+        RawEntry entry;
+        entry.source = texture;
+        entry.texture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                  texture->width, texture->height);
+        if (!entry.texture.texture) return nullptr;
+        entry.texture.width = texture->width;
+        entry.texture.height = texture->height;
+        SDL_UpdateTexture(entry.texture.texture, nullptr, texture->rgba.data(), texture->width * 4);
+        SDL_SetTextureBlendMode(entry.texture.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture.texture, SDL_ScaleModeLinear);
+        it = raw_.emplace(texture.get(), std::move(entry)).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second.texture;
+}
+
+const CachedTexture* TextureCache::Disc(int radius) {
+    radius = std::clamp(radius, 1, 1024);
+    if (auto it = discs_.find(radius); it != discs_.end()) return &it->second;
+    const int size = radius * 2;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(size) * size);
+    SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Coverage of the pixel by the disc, from the distance of its centre to the edge.
+            float dx = static_cast<float>(x) + 0.5f - static_cast<float>(radius);
+            float dy = static_cast<float>(y) + 0.5f - static_cast<float>(radius);
+            float coverage =
+                std::clamp(static_cast<float>(radius) - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            pixels[static_cast<std::size_t>(y) * size + x] =
+                SDL_MapRGBA(format, 255, 255, 255, static_cast<Uint8>(std::lround(coverage * 255)));
+        }
+    }
+    SDL_FreeFormat(format);
+    CachedTexture disc;
+    disc.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (!disc.texture) return nullptr;
+    disc.width = disc.height = size;
+    SDL_UpdateTexture(disc.texture, nullptr, pixels.data(), size * 4);
+    SDL_SetTextureBlendMode(disc.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(disc.texture, SDL_ScaleModeLinear);
+    return &discs_.emplace(radius, disc).first->second;
+}
+
+const CachedTexture* TextureCache::Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold) {
+    if (text.empty() || !font) return nullptr;
+    auto key = std::make_tuple(text, pixelSize, bold);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextEntry entry;
+        entry.texture =
+            FromSurface(renderer_, TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!entry.texture.texture) return nullptr;
+        it = texts_.emplace(std::move(key), entry).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second.texture;
+}
+
+void TextureCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            Destroy(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = raw_.begin(); it != raw_.end();) {
+        if (it->second.source.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
+            Destroy(it->second.texture);
+            it = raw_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,71 @@
+// TextureCache: the GPU textures the desktop draws with: sprites (PNG files of the asset folder,
+// through SDL2_image), run-time textures (RawImage pictures such as the native ad's), discs for
+// rounded corners, and rendered text keyed by (text, pixel size, bold). Text and run-time
+// textures that go unused for a while are freed, so a counting label does not pile up textures.
+// Main thread only; it never draws.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "platform/engine/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class TextureCache {
+public:
+    // `assetsDir` is the asset folder; sprites are looked up below its images/ folder.
+    TextureCache(SDL_Renderer* renderer, std::string assetsDir);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Null when the file cannot be read (logged once per path).
+    const CachedTexture* Sprite(const std::string& path);
+    const CachedTexture* Raw(const engine::Texture& texture);
+    // A white disc of the radius with an anti-aliased edge, 2r pixels square.
+    const CachedTexture* Disc(int radius);
+    // White text with alpha, to be tinted when drawn; null for text the font cannot render.
+    const CachedTexture* Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold);
+
+    // Once per drawn frame: frees text and run-time textures not used for a while.
+    void EndFrame();
+    // The asset folder changes with a restart on other options.
+    void SetAssetsDir(std::string assetsDir);
+
+private:
+    struct TextEntry {
+        CachedTexture texture;
+        unsigned long long lastUsed = 0;
+    };
+    struct RawEntry {
+        std::weak_ptr<const engine::TextureData> source;
+        CachedTexture texture;
+        unsigned long long lastUsed = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    std::string assetsDir_;
+    unsigned long long frame_ = 0;
+    std::map<std::string, CachedTexture> sprites_;
+    std::set<std::string> missingSprites_;
+    std::map<const engine::TextureData*, RawEntry> raw_;
+    std::map<int, CachedTexture> discs_;
+    std::map<std::tuple<std::string, int, bool>, TextEntry> texts_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,49 @@
+// TtfTextMetrics: the real font's measurements in canvas units, so that text labels wrap, align and
+// hit-test their links exactly where the desktop draws them, and the fonts it draws with at each
+// pixel size. Widths are measured once at a large size and scaled, which keeps a layout the same
+// whatever the window's size. Main thread only; needs TTF_Init before it is made.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/desktop/font_files.h"
+#include "platform/engine/widgets/text_label.h"
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+class TtfTextMetrics final : public engine::TextMetrics {
+public:
+    // Throws std::runtime_error naming the file when a font cannot be opened.
+    explicit TtfTextMetrics(FontFiles files);
+    ~TtfTextMetrics() override;
+    TtfTextMetrics(const TtfTextMetrics&) = delete;
+    TtfTextMetrics& operator=(const TtfTextMetrics&) = delete;
+
+    float Width(std::string_view utf8, float fontSize, bool bold) const override;
+    float LineHeight(float fontSize) const override;
+    // From the top of a line to its baseline.
+    float Ascent(float fontSize) const;
+
+    // The font to draw with at a pixel size (opened on first use, kept while this lives).
+    TTF_Font* RenderFont(int pixelSize, bool bold) const;
+
+private:
+    TTF_Font* Open(const std::string& file, int pixelSize) const;
+
+    FontFiles files_;
+    TTF_Font* measureRegular_ = nullptr;
+    TTF_Font* measureBold_ = nullptr;
+    float lineSkip_ = 0;  // per unit of font size
+    float ascent_ = 0;
+    mutable std::unordered_map<std::string, float> widths_[2];  // per unit of font size
+    mutable std::map<std::pair<int, bool>, TTF_Font*> renderFonts_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,156 @@
+#include "platform/desktop/ui_drawer.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/engine/widgets/scroll_view.h"
+#include "platform/engine/widgets/selectable.h"
+#include "platform/engine/widgets/text_label.h"
+
+namespace desktop {
+
+namespace {
+
+Corners WorldCorners(const engine::RectTransform& rect) {
+    auto c = rect.GetWorldCorners();
+    return {engine::Vec2{c[0].x, c[0].y}, engine::Vec2{c[1].x, c[1].y}, engine::Vec2{c[2].x, c[2].y},
+            engine::Vec2{c[3].x, c[3].y}};
+}
+
+// The point at (u, v) of a quad, u from left to right and v from bottom to top.
+engine::Vec2 At(const Corners& c, float u, float v) {
+    return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v;
+}
+
+engine::Rect Bounds(const Corners& c) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+engine::Color WithAlpha(engine::Color color, float alpha) {
+    color.a *= alpha;
+    return color;
+}
+
+bool Pressed(const engine::GameObject& object) {
+    auto* button = object.GetComponent<engine::Button>();
+    return button && button->pressed;
+}
+
+}  // namespace
+
+engine::Vec2 UiDrawer::ReferenceSize(const engine::Scene& scene) {
+    for (const auto& root : scene.Roots())
+        if (auto* canvas = root->GetComponent<engine::Canvas>())
+            return {canvas->referenceWidth, canvas->referenceHeight};
+    return {1080, 1920};
+}
+
+void UiDrawer::Draw(const engine::Scene& scene) {
+    for (const auto& root : scene.Roots()) DrawObject(*root, 1);
+}
+
+void UiDrawer::DrawObject(const engine::GameObject& object, float parentAlpha) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    float alpha = parentAlpha;
+    for (auto* group : object.GetComponents<engine::CanvasGroup>())
+        alpha = (group->ignoreParentGroups ? 1 : alpha) * group->alpha;
+
+    const bool pressed = Pressed(object);
+    if (object.Rect() && alpha > 0.002f) {
+        for (const auto& component : object.Components()) {
+            if (component->IsDestroyed()) continue;
+            if (auto* image = dynamic_cast<const engine::Image*>(component.get()))
+                DrawImage(*image, alpha, pressed);
+            else if (auto* raw = dynamic_cast<const engine::RawImage*>(component.get()))
+                DrawRawImage(*raw, alpha);
+            else if (auto* label = dynamic_cast<const engine::TextLabel*>(component.get()))
+                DrawLabel(*label, alpha);
+        }
+    }
+
+    const engine::ScrollView* scroll = object.GetComponent<engine::ScrollView>();
+    const engine::RectTransform* viewport = scroll ? scroll->Viewport() : nullptr;
+    if (viewport) renderer_.PushClip(Bounds(WorldCorners(*viewport)));
+    for (const auto& child : object.Children()) DrawObject(*child, alpha);
+    if (viewport) {
+        DrawScrollIndicator(*scroll, alpha);
+        renderer_.PopClip();
+    }
+}
+
+void UiDrawer::DrawImage(const engine::Image& image, float alpha, bool pressed) {
+    const auto& rect = *image.Object().Rect();
+    Corners corners = WorldCorners(rect);
+    if (!renderer_.Visible(Bounds(corners))) return;
+    engine::Color color = WithAlpha(image.color, alpha);
+    if (pressed) {
+        // Held down: a shade darker, as a phone button answers a finger.
+        color.r *= 0.8f, color.g *= 0.8f, color.b *= 0.8f;
+    }
+    const CachedTexture* sprite = renderer_.Textures().Sprite(image.sprite);
+    if (!sprite) {
+        // A sprite that cannot be read still shows the image's colour.
+        renderer_.FillQuad(corners, color, image.cornerRadius);
+        return;
+    }
+    if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
+        engine::Rect box = rect.LayoutRect();
+        float boxAspect = box.width / std::max(box.height, 0.001f);
+        float spriteAspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+        float fu = 1, fv = 1;
+        if (boxAspect > spriteAspect)
+            fu = spriteAspect / boxAspect;
+        else
+            fv = boxAspect / spriteAspect;
+        float u0 = (1 - fu) / 2, v0 = (1 - fv) / 2;
+        corners = {At(corners, u0, v0), At(corners, u0, v0 + fv), At(corners, u0 + fu, v0 + fv),
+                   At(corners, u0 + fu, v0)};
+    }
+    renderer_.DrawTexture(*sprite, corners, color);
+}
+
+void UiDrawer::DrawRawImage(const engine::RawImage& image, float alpha) {
+    // A raw image waits for its picture (the native ad's, once loaded); until then it shows nothing
+    // rather than a blank box.
+    const CachedTexture* texture = renderer_.Textures().Raw(image.texture);
+    if (!texture) return;
+    Corners corners = WorldCorners(*image.Object().Rect());
+    if (!renderer_.Visible(Bounds(corners))) return;
+    renderer_.DrawTexture(*texture, corners, WithAlpha(image.color, alpha));
+}
+
+void UiDrawer::DrawLabel(const engine::TextLabel& label, float alpha) {
+    if (label.text.empty()) return;
+    const engine::TextLayout layout = label.Layout(renderer_.Metrics());
+    for (const auto& piece : layout.pieces) {
+        const bool link = piece.link >= 0;
+        engine::Color color = WithAlpha(link ? label.linkColor : label.color, alpha);
+        renderer_.DrawText(piece.text, {piece.x, piece.y}, label.fontSize, piece.bold, color, piece.width,
+                           link);
+    }
+}
+
+void UiDrawer::DrawScrollIndicator(const engine::ScrollView& scroll, float alpha) {
+    const float scrollable = scroll.ScrollableHeight();
+    if (scrollable <= 0 || !scroll.content) return;
+    engine::Rect view = Bounds(WorldCorners(*scroll.Viewport()));
+    const float content = scroll.content->LayoutRect().height;
+    const float width = 10, margin = 6;
+    float thumb = std::max(60.0f, view.height * view.height / std::max(content, 1.0f));
+    thumb = std::min(thumb, view.height - 2 * margin);
+    const float travel = view.height - 2 * margin - thumb;
+    const float top = view.y + view.height - margin - (1 - scroll.VerticalNormalizedPosition()) * travel;
+    renderer_.FillRect({view.x + view.width - margin - width, top - thumb, width, thumb},
+                       {0, 0, 0, 0.28f * alpha}, width / 2);
+}
+
+}  // namespace desktop

@@ -1,0 +1,42 @@
+// UiDrawer: draws the scene's widgets in layout order, the same order in which taps find them:
+// parents before children, earlier siblings before later ones, each object's images, raw images and
+// text labels in component order. Canvas groups fade their subtree, scroll views clip theirs to the
+// viewport (and show where the content is scrolled to), buttons look pressed while held, and text is
+// drawn exactly as TextLabel lays it out with the real font, links coloured and underlined, so what
+// a tap hits is what the user sees. It reads the scene and never changes it.
+#pragma once
+
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/engine/math.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class Image;
+class RawImage;
+class TextLabel;
+class ScrollView;
+}  // namespace engine
+
+namespace desktop {
+
+class UiDrawer {
+public:
+    explicit UiDrawer(SdlRenderer& renderer) : renderer_(renderer) {}
+
+    void Draw(const engine::Scene& scene);
+
+    // The reference size of the scene's canvas (the first root that has one); 1080 x 1920 without.
+    static engine::Vec2 ReferenceSize(const engine::Scene& scene);
+
+private:
+    void DrawObject(const engine::GameObject& object, float parentAlpha);
+    void DrawImage(const engine::Image& image, float alpha, bool pressed);
+    void DrawRawImage(const engine::RawImage& image, float alpha);
+    void DrawLabel(const engine::TextLabel& label, float alpha);
+    void DrawScrollIndicator(const engine::ScrollView& scroll, float alpha);
+
+    SdlRenderer& renderer_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,187 @@
+#include "platform/desktop/ui_drawer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/desktop/font_files.h"
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/ttf_text_metrics.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/engine/widgets/scroll_view.h"
+#include "platform/engine/widgets/selectable.h"
+#include "platform/engine/widgets/text_label.h"
+
+namespace desktop {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A 1080 x 1920 canvas drawn at half size by SDL's software renderer into memory: real drawing,
+// no display needed.
+class DrawnScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
+        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+        canvas = &scene.CreateRoot("Canvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+    }
+
+    void TearDown() override {
+        renderer.reset();
+        metrics.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        TTF_Quit();
+    }
+
+    // An object with a rectangle at canvas (x, y) of the given size (bottom-left anchored).
+    engine::GameObject& Box(engine::GameObject& parent, const char* name, engine::Rect r) {
+        auto& object = parent.AddChild(name);
+        auto& rect = object.AddComponent<engine::RectTransform>();
+        auto parentRect = parent.Rect()->LayoutRect();
+        rect.anchorMin = rect.anchorMax = {0, 0};
+        rect.pivot = {0, 0};
+        rect.sizeDelta = {r.width, r.height};
+        rect.localPosition = {r.x - parentRect.x, r.y - parentRect.y, 0};
+        return object;
+    }
+
+    engine::Image& Fill(engine::GameObject& object, engine::Color color) {
+        auto& image = object.AddComponent<engine::Image>();
+        image.color = color;
+        return image;
+    }
+
+    void Draw() {
+        if (!scene.Started()) scene.Start();
+        renderer->BeginFrame(1080, 1920);
+        UiDrawer(*renderer).Draw(scene);
+        SDL_Surface* pixels = renderer->ReadPixels();
+        ASSERT_NE(pixels, nullptr);
+        shot.reset(pixels);
+    }
+
+    // The colour at a canvas point.
+    Rgb At(float x, float y) const {
+        engine::Vec2 p = renderer->Mapping().ToPixel({x, y});
+        int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+        auto* row = static_cast<const Uint8*>(shot->pixels) + py * shot->pitch;
+        const Uint8* c = row + px * 4;
+        return {c[0], c[1], c[2]};
+    }
+
+    int DarkPixels(engine::Rect canvasRect) const {
+        PixelRect r = renderer->Mapping().ToPixelRect(canvasRect);
+        int dark = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                const Uint8* c = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+                dark += c[0] < 128;
+            }
+        return dark;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<TtfTextMetrics> metrics;
+    std::unique_ptr<SdlRenderer> renderer;
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    engine::GameObject* canvas = nullptr;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot{nullptr, SDL_FreeSurface};
+};
+
+TEST_F(DrawnScene, ScrollViewClipsItsContentToTheViewport) {
+    auto& view = Box(*canvas, "View", {100, 800, 800, 400});
+    auto& scroll = view.AddComponent<engine::ScrollView>();
+    auto& content = Box(view, "Content", {100, 400, 800, 1200});
+    scroll.content = content.Rect();
+    Fill(Box(content, "Tall", {100, 400, 800, 1200}), {1, 0, 0, 1});
+    Draw();
+    auto inside = At(500, 1000);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.g, 0);
+    auto above = At(500, 1300), below = At(500, 700);
+    EXPECT_EQ(above.g, 255) << "content drawn above the viewport";
+    EXPECT_EQ(below.g, 255) << "content drawn below the viewport";
+}
+
+TEST_F(DrawnScene, CanvasGroupFadesItsWholeSubtree) {
+    auto& group = Box(*canvas, "Group", {0, 0, 1080, 1920});
+    group.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    Fill(Box(group, "Black", {200, 200, 400, 400}), {0, 0, 0, 1});
+    auto& hidden = Box(*canvas, "Hidden", {600, 200, 400, 400});
+    hidden.AddComponent<engine::CanvasGroup>().alpha = 0;
+    Fill(Box(hidden, "Black", {600, 200, 400, 400}), {0, 0, 0, 1});
+    Draw();
+    EXPECT_NEAR(At(400, 400).r, 128, 2);
+    EXPECT_EQ(At(800, 400).r, 255);
+}
+
+TEST_F(DrawnScene, RoundedCornersLeaveTheCornersUnpainted) {
+    Fill(Box(*canvas, "Round", {200, 200, 400, 200}), {0, 0, 1, 1}).cornerRadius = 60;
+    Draw();
+    EXPECT_EQ(At(202, 202).r, 255) << "corner painted";
+    EXPECT_EQ(At(400, 300).r, 0);
+    EXPECT_EQ(At(400, 203).r, 0) << "edge between the corners not painted";
+}
+
+TEST_F(DrawnScene, HeldButtonLooksDarker) {
+    auto& held = Box(*canvas, "Held", {100, 100, 300, 300});
+    Fill(held, {0.5f, 0.5f, 0.5f, 1});
+    held.AddComponent<engine::Button>().pressed = true;
+    Fill(Box(*canvas, "Idle", {500, 100, 300, 300}), {0.5f, 0.5f, 0.5f, 1});
+    Draw();
+    EXPECT_LT(At(250, 250).r, At(650, 250).r - 10);
+}
+
+TEST_F(DrawnScene, TextIsDrawnWhereItsLayoutPutsIt) {
+    auto& box = Box(*canvas, "Label", {100, 1000, 880, 300});
+    auto& label = box.AddComponent<engine::TextLabel>();
+    label.text = "Установить вручную: a long line that has to wrap inside its box";
+    label.color = {0, 0, 0, 1};
+    label.fontSize = 60;
+    label.alignment = engine::TextAlignment::TopLeft;
+    Draw();
+    auto layout = label.Layout(*metrics);
+    ASSERT_GE(layout.pieces.size(), 2u) << "the text should wrap";
+    for (const auto& piece : layout.pieces) {
+        EXPECT_LE(piece.x + piece.width, 980 + 1) << piece.text;
+        EXPECT_GT(DarkPixels({piece.x, piece.y - piece.height, piece.width, piece.height}), 50) << piece.text;
+    }
+    EXPECT_EQ(DarkPixels({100, 1300, 880, 300}), 0) << "ink above the label";
+    EXPECT_EQ(DarkPixels({0, 1000, 100, 300}), 0) << "ink left of the label";
+}
+
+TEST_F(DrawnScene, BarsAroundALetterboxedCanvasAreDark) {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+    Fill(Box(*canvas, "Everything", {0, 0, 1080, 1920}), {0, 1, 0, 1});
+    Draw();
+    EXPECT_EQ(renderer->Mapping().Viewport(), (PixelRect{130, 0, 540, 960}));
+    auto* bar = static_cast<const Uint8*>(shot->pixels) + 480 * shot->pitch + 10 * 4;
+    EXPECT_LT(bar[1], 40);
+    EXPECT_EQ(At(540, 960).g, 255);
+}
+
+}  // namespace
+}  // namespace desktop
