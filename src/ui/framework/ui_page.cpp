@@ -23,6 +23,7 @@ BaseScreen* AnimatedScreen(const UIPage& page) {
 void UIPage::Describe(layout::ComponentFields& f) {
     f.Field("hideIsByEscape", &UIPage::hideIsByEscape);
     f.Field("deactivateIsStart", &UIPage::deactivateIsStart);
+    f.Field("modal", &UIPage::modal);
     f.Method("ShowActive", &UIPage::ShowActive);
 }
 
@@ -45,7 +46,19 @@ void UIPage::OnEnable() {
 void UIPage::OnFrame() {
     // The key went down before this frame; a page that only came back within it did not see it.
     if (enabledInFrame == GetScene().FrameCount()) return;
-    if (Platform().input->BackKeyDown() && hideIsByEscape) Back();
+    if (Platform().input->BackKeyDown() && hideIsByEscape && !CoveredByModalPopUp()) Back();
+}
+
+bool UIPage::CoveredByModalPopUp() const {
+    // Pages are drawn in tree order, so an active modal page that comes later covers this one.
+    bool after = false;
+    for (auto& root : GetScene().Roots()) {
+        for (auto* page : root->GetComponentsInChildren<UIPage>()) {
+            if (page == this) after = true;
+            else if (after && page->modal) return true;
+        }
+    }
+    return false;
 }
 
 void UIPage::Initialize() {

@@ -23,6 +23,9 @@ class UIPage : public engine::Component {
     engine::CanvasGroup* canvas = nullptr;         // found on the own object by Initialize
     bool hideIsByEscape = false;                   // set by the layout: the back key goes back
     bool deactivateIsStart = true;                 // set by the layout: switch off on the first frame
+    // Set by the layout on pop-ups shown over a page without becoming the current page (a question,
+    // a message, a cover): while one is on, the pages beneath it do not take the back key.
+    bool modal = false;
     UIPageController* uiPageController = nullptr;  // injected
 
     void Inject(inject::Injector& injector) override;
@@ -55,5 +58,7 @@ class UIPage : public engine::Component {
     static void Describe(layout::ComponentFields& f);
 
   private:
+    bool CoveredByModalPopUp() const;
+
     std::uint64_t enabledInFrame = ~std::uint64_t{0};
 };

@@ -136,6 +136,29 @@ TEST(PageStackBackKey, APageReturnedToInTheSameFrameDoesNotTakeTheKeyToo) {
     EXPECT_FALSE(On(&home));
 }
 
+TEST(PageStackBackKey, PagesBeneathAModalPopUpKeepTheKey) {
+    FrameworkScene scene;
+    UIPage& home = scene.AddPage("Main", false);
+    UIPage& page = scene.AddPage("Page");
+    UIPage& question = scene.AddPage("Question");
+    page.hideIsByEscape = true;
+    question.modal = true;
+    scene.Start();
+    page.ShowThis(false);
+    question.Show();  // shown directly: not recorded, no back link
+
+    scene.scene.GetInput().QueueBack();
+    scene.scene.RunFrame();
+    EXPECT_TRUE(On(&page)) << "the question is still open over the page";
+    EXPECT_TRUE(On(&question));
+
+    question.Hide();
+    scene.scene.GetInput().QueueBack();
+    scene.scene.RunFrame();
+    EXPECT_FALSE(On(&page));
+    EXPECT_TRUE(On(&home));
+}
+
 TEST_F(PageStack, BackKeyLeavesPagesThatDoNotAllowIt) {
     world.Start();
     b->ShowThis(false);

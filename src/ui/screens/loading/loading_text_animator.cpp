@@ -1,6 +1,7 @@
 #include "ui/screens/loading/loading_text_animator.h"
 
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/services.h"
 #include "platform/engine/widgets/text_label.h"
 #include "platform/layout/fields.h"
@@ -19,11 +20,27 @@ void LoadingTextAnimator::OnCreate() {
 }
 
 void LoadingTextAnimator::OnEnable() {
-    if (animateWhileEnabled) StartTextAnimation();
+    if (!animateWhileEnabled) return;
+    // The application core selects the stored language on the first frame; a text fetched before
+    // that would keep the start-up language for as long as this animation runs.
+    const auto& scene = GetScene();
+    if (!scene.InFrame() && scene.FrameCount() == 0) {
+        startOnFirstFrame = true;
+        return;
+    }
+    StartTextAnimation();
+}
+
+void LoadingTextAnimator::OnFirstFrame() {
+    if (!startOnFirstFrame) return;
+    startOnFirstFrame = false;
+    StartTextAnimation();
 }
 
 void LoadingTextAnimator::OnDisable() {
-    if (animateWhileEnabled) StopTextAnimation();
+    if (!animateWhileEnabled) return;
+    startOnFirstFrame = false;
+    StopTextAnimation();
 }
 
 void LoadingTextAnimator::UpdateLocalizedStr() {

@@ -27,11 +27,14 @@ public:
     std::string suffix;                             // the dots shown now
     std::int32_t counter = 0;                       // steps since the suffix was last emptied
     std::optional<engine::JobHandle> animationJob;  // the running dot routine, if any
-    // Set by the layout: a binding of the animation to the object's enabling and disabling.
+    // Set by the layout: a binding of the animation to the object's enabling and disabling. An
+    // enabling at scene start waits for the first frame, which restores the saved language first.
     bool animateWhileEnabled = false;
+    bool startOnFirstFrame = false;  // enabled before the scene's first frame, not yet started
 
     void OnCreate() override;
     void OnEnable() override;
+    void OnFirstFrame() override;
     void OnDisable() override;
 
     void UpdateLocalizedStr();

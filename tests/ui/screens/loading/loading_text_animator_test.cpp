@@ -93,4 +93,33 @@ TEST_F(BusyLabel, AnimateWhileEnabledRunsTheAnimationExactlyWhileTheObjectIsOn) 
     EXPECT_EQ(label.Text(), t + "...");
 }
 
+// Stands in for the application core, which selects the saved language on its first frame.
+struct SelectsPortugueseOnFirstFrame : engine::Component {
+    platform::localization::LocalizationSystem* localization = nullptr;
+    void OnFirstFrame() override {
+        localization->SetSelectedLocale(platform::localization::Locale::FromCode("pt"));
+    }
+};
+
+TEST(BusyLabelAtSceneStart, ShowsTheLanguageSelectedOnTheFirstFrameNotTheStartUpOne) {
+    FrameworkScene world{0.25};
+    world.localization.AddTable(platform::localization::StringTable::ParseCsv(
+        "key,en,pt\nloading_text,Loading,Carregando\n", "Translations", "test"));
+    // Attached before the label, as the application core comes before every screen.
+    world.app->AddComponent<SelectsPortugueseOnFirstFrame>().localization = &world.localization;
+    auto& object = world.canvas->AddChild("Busy");
+    auto& label = object.AddComponent<engine::TextLabel>();
+    auto& animator = object.AddComponent<LoadingTextAnimator>();
+    animator.localizationKey = "loading_text";
+    animator.animateWhileEnabled = true;
+
+    world.Start();
+    EXPECT_EQ(label.Text(), "Carregando.");
+    screentest::RunFor(world, 1.0);
+    EXPECT_EQ(label.Text(), "Carregando..");
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_EQ(label.Text(), "Carregando...") << "a later enabling starts the animation at once";
+}
+
 }  // namespace
