@@ -32,6 +32,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' INT TERM
 
 fail() {
   echo "FAIL: $*" >&2
@@ -53,6 +54,11 @@ shipped="$(dirname "$app")/assets/addons/$pack_file"
 [ -f "$shipped" ] || fail "the shipped pack $shipped is missing"
 
 mkdir -p "$work/downloads" "$work/game"
+# In the sanitizer build: the X and GL libraries that SDL loads at run time and unloads at exit leave
+# allocations that LeakSanitizer can no longer attribute to any library, so this one program runs
+# without the leak check (address and undefined-behaviour checks stay on); the desktop code's own
+# memory is checked by its unit tests.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 ADDON_UI_REPORT="$work/report.json" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
   "$app" --data "$work/data" --fresh-data --downloads "$work/downloads" --game-dir "$work/game" --seed "${ADDON_E2E_SEED:-3}" \
   >"$work/app.log" 2>&1 &

@@ -23,6 +23,10 @@
 #include "platform/files/system_opener.h"
 #include "platform/headless/scenario_parser.h"
 #include "platform/headless/scenario_runner.h"
+#include "platform/java/desktop_activity.h"
+#include "platform/java/java_interface_proxy.h"
+#include "platform/java/jvm.h"
+#include "platform/localization/localization_system.h"
 
 namespace desktop {
 
@@ -32,6 +36,13 @@ constexpr const char* kDefaultAppName = "Add-on Installer";
 
 std::string AppName(const host::AppInstance& app) {
     return app.Layout().Setting("applicationName", kDefaultAppName);
+}
+
+// The store's dialogs speak the system's language, whatever the app was switched to.
+std::string SystemLanguage(host::AppInstance& app) {
+    using platform::localization::LocalizationSystem;
+    return LocalizationSystem::StartupLocaleCode(app.Localization().AvailableCodes(),
+                                                 LocalizationSystem::ProcessEnvironment());
 }
 
 }  // namespace
@@ -51,6 +62,8 @@ struct DesktopHost::Parts {
     bool running = true;
     bool minimized = false, focusLost = false, background = false;
     bool exposed = false;
+    bool shown = false;  // whether a frame is on screen, and its fingerprint
+    std::uint64_t shownFingerprint = 0;
 
     void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync) {
         window = std::make_unique<SdlWindow>(kDefaultAppName, settings.window, vsync,
@@ -62,8 +75,9 @@ struct DesktopHost::Parts {
     }
 
     void Bind(host::AppInstance& app) {
+        shown = false;
         overlay = std::make_unique<AdOverlay>(app.Ads(), app.Clock(), app.Options().ads.rewardSeconds);
-        card = std::make_unique<ReviewCard>(app.Review(), AppName(app));
+        card = std::make_unique<ReviewCard>(app.Review(), SystemLanguage(app));
         renderer->Textures().SetAssetsDir(app.Options().assetsDir);
         window->SetTitle(AppName(app));
     }
@@ -74,15 +88,27 @@ struct DesktopHost::Parts {
         overlay.reset();
     }
 
-    void Draw(const engine::Scene& scene) {
+    // Draws the frame unless it would look exactly like the one on screen (and `force` is off);
+    // true when something was drawn, to be presented.
+    bool Draw(const engine::Scene& scene, bool force) {
         const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
-        renderer->BeginFrame(size.x, size.y);
         overlay->Update();
         card->Update();
-        drawer->Draw(scene);
-        overlay->Draw(*renderer, size);
-        card->Draw(*renderer, size);
+        auto pass = [&](bool recordOnly) {
+            renderer->BeginFrame(size.x, size.y, recordOnly);
+            drawer->Draw(scene);
+            overlay->Draw(*renderer, size);
+            card->Draw(*renderer, size);
+        };
+        // A still screen (a menu waiting for a tap) costs a walk over the scene, not a redraw.
+        pass(true);
+        const std::uint64_t fingerprint = renderer->Fingerprint();
+        if (!force && shown && fingerprint == shownFingerprint) return false;
+        pass(false);
         renderer->EndFrame();
+        shown = true;
+        shownFingerprint = fingerprint;
+        return true;
     }
 
     CanvasMapping Mapping(const engine::Scene& scene) const {
@@ -251,8 +277,8 @@ int DesktopHost::Run() {
         } unbind{p};
 
         app.Scene().SetDrawHook([&] {
-            p.Draw(app.Scene());
-            p.renderer->Present();
+            if (p.Draw(app.Scene(), p.exposed)) p.renderer->Present();
+            p.exposed = false;
         });
         app.Start();
         p.window->Show();
@@ -262,6 +288,7 @@ int DesktopHost::Run() {
             std::chrono::duration<double>(1.0 / p.window->RefreshRate()));
         auto next = Steady::now();
         bool paused = false;
+        bool javaStarted = false;
         while (p.running) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -279,8 +306,7 @@ int DesktopHost::Run() {
                 // A paused app runs no frames, as a phone app in the background; the window only
                 // redraws what it shows when the window system asks.
                 if (p.exposed) {
-                    p.Draw(app.Scene());
-                    p.renderer->Present();
+                    if (p.Draw(app.Scene(), true)) p.renderer->Present();
                     p.exposed = false;
                 }
                 SDL_WaitEventTimeout(nullptr, 250);
@@ -288,8 +314,17 @@ int DesktopHost::Run() {
                 continue;
             }
             app.RunFrame();
-            p.exposed = false;
             p.Report(app.Scene(), paused);
+            if (!javaStarted) {
+                // The game plugin's bridge needs the VM half a second in. Started once the first frame
+                // is up (so that it does not compete with the window's start), with the classes of its
+                // first calls loaded, it is ready by then and the bridge costs that frame little.
+                javaStarted = true;
+                platform::java::Jvm::StartInBackground({}, [] {
+                    platform::java::JavaInterfaceProxy::WarmUp();
+                    platform::java::MakeDesktopActivity("", "", "");
+                });
+            }
             // Present may already wait for the display; this covers displays (and virtual ones)
             // where it does not, so a frame is never shorter than the refresh period.
             next += period;
@@ -322,13 +357,14 @@ int DesktopHost::RunScenario() {
         options.onAppCreated = [&p](host::AppInstance& app) {
             p.Bind(app);
             app.Scene().SetDrawHook([&p, &app] {
-                p.Draw(app.Scene());
+                const bool drawn = p.Draw(app.Scene(), p.exposed);
+                p.exposed = false;
                 SDL_Event event;
                 // The scenario drives the app: the user's input is not mixed in, but the window
                 // must stay responsive and can be closed.
                 while (SDL_PollEvent(&event)) p.HandleWindowEvent(event);
                 if (!p.running) throw std::runtime_error("the window was closed");
-                p.renderer->Present();
+                if (drawn) p.renderer->Present();
             });
         };
         options.onAppEnding = [&p](host::AppInstance&) { p.Unbind(); };
@@ -337,7 +373,7 @@ int DesktopHost::RunScenario() {
         p.window->Show();
         headless::ScenarioRunner runner(host, std::cout, std::cerr);
         runner.SetScreenshotHandler([&p, &host](const std::string& file) {
-            p.Draw(host.App().Scene());
+            p.Draw(host.App().Scene(), true);
             SaveScreenshot(*p.renderer, file);
             p.renderer->Present();
         });

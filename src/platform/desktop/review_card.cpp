@@ -25,8 +25,36 @@ std::vector<engine::Vec2> Star(engine::Rect box) {
 
 }  // namespace
 
-ReviewCard::ReviewCard(platform::review::SandboxReviewService& service, std::string appName)
-    : service_(service), appName_(std::move(appName)) {
+ReviewCard::Texts ReviewCard::TextsFor(const std::string& languageCode) {
+    struct Entry {
+        const char* code;
+        Texts texts;
+    };
+    static const Entry entries[] = {
+        {"ru",
+         {"Нравится приложение?", "Коснитесь звезды, чтобы оценить.",
+          "Песочница отзывов · ничего не отправляется", "Не сейчас", "Отправить"}},
+        {"id",
+         {"Suka aplikasinya?", "Ketuk bintang untuk memberi nilai.",
+          "Sandbox ulasan · tidak ada yang dikirim", "Nanti saja", "Kirim"}},
+        {"pt",
+         {"Está gostando do app?", "Toque numa estrela para avaliar.",
+          "Sandbox de avaliações · nada é enviado", "Agora não", "Enviar"}},
+        {"es",
+         {"¿Te gusta la app?", "Toca una estrella para valorarla.", "Sandbox de reseñas · no se envía nada",
+          "Ahora no", "Enviar"}},
+        {"de",
+         {"Gefällt dir die App?", "Tippe auf einen Stern, um sie zu bewerten.",
+          "Bewertungs-Sandbox · nichts wird gesendet", "Nicht jetzt", "Senden"}},
+    };
+    for (const auto& entry : entries)
+        if (languageCode == entry.code) return entry.texts;
+    return {"Enjoying the app?", "Tap a star to rate it.", "Store review sandbox · nothing is sent",
+            "Not now", "Submit"};
+}
+
+ReviewCard::ReviewCard(platform::review::SandboxReviewService& service, const std::string& languageCode)
+    : service_(service), texts_(TextsFor(languageCode)) {
     subscription_ = service_.OnLaunch.Subscribe([this](const auto&) { launched_ = true; });
 }
 
@@ -68,24 +96,22 @@ void ReviewCard::Draw(SdlRenderer& renderer, engine::Vec2 size) {
         renderer.DrawTexture(
             *icon, CornersOf({t.card.x + (t.card.width - u * 13) / 2, top - u * 17, u * 13, u * 13}),
             {1, 1, 1, 1});
-    renderer.DrawTextBlock("Enjoying " + appName_ + "?",
-                           {t.card.x + u * 4, top - u * 27, t.card.width - u * 8, u * 8}, u * 4.6f, true,
-                           {0.12f, 0.13f, 0.16f, 1}, TextAlign::Center);
-    renderer.DrawTextBlock("Tap a star to rate it.",
-                           {t.card.x + u * 4, top - u * 34, t.card.width - u * 8, u * 6}, u * 3.6f, false,
-                           {0.38f, 0.4f, 0.45f, 1}, TextAlign::Center);
+    renderer.DrawTextBlock(texts_.title, {t.card.x + u * 4, top - u * 27, t.card.width - u * 8, u * 8},
+                           u * 4.6f, true, {0.12f, 0.13f, 0.16f, 1}, TextAlign::Center);
+    renderer.DrawTextBlock(texts_.hint, {t.card.x + u * 4, top - u * 34, t.card.width - u * 8, u * 6},
+                           u * 3.6f, false, {0.38f, 0.4f, 0.45f, 1}, TextAlign::Center);
     for (int i = 0; i < 5; ++i)
         renderer.FillPolygon(Star(t.stars[i]), i < rating_ ? engine::Color{1.0f, 0.7f, 0.0f, 1}
                                                            : engine::Color{0.82f, 0.84f, 0.87f, 1});
-    renderer.DrawTextBlock("Store review sandbox \xC2\xB7 nothing is sent",
+    renderer.DrawTextBlock(texts_.footer,
                            {t.card.x + u * 4, t.card.y + u * 15.5f, t.card.width - u * 8, u * 5}, u * 2.8f,
                            false, {0.55f, 0.57f, 0.62f, 1}, TextAlign::Center);
 
     const engine::Color action{0.1f, 0.45f, 0.95f, 1};
-    renderer.DrawTextBlock("Not now", t.notNow, u * 4, true, action, TextAlign::Center);
+    renderer.DrawTextBlock(texts_.notNow, t.notNow, u * 4, true, action, TextAlign::Center);
     engine::Color submit = action;
     if (rating_ == 0) submit.a = 0.35f;
-    renderer.DrawTextBlock("Submit", t.submit, u * 4, true, submit, TextAlign::Center);
+    renderer.DrawTextBlock(texts_.submit, t.submit, u * 4, true, submit, TextAlign::Center);
 }
 
 bool ReviewCard::Tap(engine::Vec2 point, engine::Vec2 size) {

@@ -1,7 +1,8 @@
 // ReviewCard: the rating dialog a store would put up when the review sandbox launches its flow: a
-// small card over the app with five stars, "Not now" and "Submit". It is modal while shown: taps
-// land on it, the back key or a tap beside it dismisses it. The app learns nothing from it (the
-// sandbox has already completed the launch step), so it calls nothing but its own drawing.
+// small card over the app with five stars, "Not now" and "Submit", in the system's language as a
+// store's dialog is. It is modal while shown: taps land on it, the back key or a tap beside it
+// dismisses it. The app learns nothing from it (the sandbox has already completed the launch
+// step), so it calls nothing but its own drawing.
 #pragma once
 
 #include <atomic>
@@ -27,7 +28,8 @@ struct ReviewCardTargets {
 
 class ReviewCard {
 public:
-    ReviewCard(platform::review::SandboxReviewService& service, std::string appName);
+    // `languageCode`: ru, en, id, pt, es or de; any other shows the English card.
+    ReviewCard(platform::review::SandboxReviewService& service, const std::string& languageCode);
     ~ReviewCard();
     ReviewCard(const ReviewCard&) = delete;
     ReviewCard& operator=(const ReviewCard&) = delete;
@@ -46,7 +48,16 @@ public:
 
 private:
     platform::review::SandboxReviewService& service_;
-    std::string appName_;
+    struct Texts {
+        const char* title;
+        const char* hint;
+        const char* footer;
+        const char* notNow;
+        const char* submit;
+    };
+    static Texts TextsFor(const std::string& languageCode);
+
+    Texts texts_;
     int subscription_ = 0;
     std::atomic<bool> launched_{false};
     bool visible_ = false;

@@ -5,12 +5,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/engine/log.h"
 
 namespace desktop {
 
+bool AudioOutputMayExist(const std::function<const char*(const char*)>& env,
+                         const std::function<bool(const std::string&)>& exists,
+                         const std::function<std::vector<std::string>(const std::string&)>& list) {
+    auto set = [&](const char* name) {
+        const char* value = env(name);
+        return value && *value;
+    };
+    if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return true;
+    for (const auto& entry : list("/dev/snd"))
+        if (entry.rfind("pcm", 0) == 0 && !entry.empty() && entry.back() == 'p') return true;
+    if (set("XDG_RUNTIME_DIR")) {
+        const std::string runtime = env("XDG_RUNTIME_DIR");
+        if (exists(runtime + "/pulse/native") || exists(runtime + "/pipewire-0")) return true;
+    }
+    return false;
+}
+
 SdlAudio::SdlAudio(std::string assetsDir, int channels) : assetsDir_(std::move(assetsDir)) {
+    auto env = [](const char* name) -> const char* { return std::getenv(name); };
+    auto exists = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    };
+    auto list = [](const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    if (!AudioOutputMayExist(env, exists, list)) {
+        engine::Log::Info("Sound off: this machine has no audio output");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::Log::Info(std::string("Sound off: no audio output (") + SDL_GetError() + ")");
         return;

@@ -4,15 +4,26 @@
 // it never fails the app. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 
 struct Mix_Chunk;
 
 namespace desktop {
+
+// Whether this machine may have a sound output: a driver named in SDL_AUDIODRIVER, a sound card's
+// playback device under /dev/snd, or a PulseAudio or PipeWire server. Asking for audio where there is
+// none makes the ALSA library print errors of its own, so the audio is not even tried then.
+// `env` reads an environment variable (null when unset); `exists` tells whether a path exists, and
+// `list` names the entries of a folder.
+bool AudioOutputMayExist(const std::function<const char*(const char*)>& env,
+                         const std::function<bool(const std::string&)>& exists,
+                         const std::function<std::vector<std::string>(const std::string&)>& list);
 
 class SdlAudio final : public platform::Audio {
 public:

@@ -33,20 +33,47 @@ Corners CornersOf(engine::Rect rect) {
             engine::Vec2{rect.x + rect.width, rect.y}};
 }
 
+namespace {
+
+// FNV-1a over the bytes of plain values: cheap, and enough to tell two frames apart.
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+void MixBytes(std::uint64_t& hash, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
+}
+
+}  // namespace
+
+template <class... T>
+void SdlRenderer::Mix(const T&... values) {
+    (MixBytes(fingerprint_, &values, sizeof(values)), ...);
+}
+
+void SdlRenderer::MixText(std::string_view text) {
+    MixBytes(fingerprint_, text.data(), text.size());
+    Mix(text.size());
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir)
     : renderer_(renderer), metrics_(metrics), textures_(renderer, std::move(assetsDir)) {}
 
-void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight) {
+void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly) {
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     mapping_ = CanvasMapping(referenceWidth, referenceHeight, outputWidth_, outputHeight_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 18, 18, 20, 255);
-    SDL_RenderClear(renderer_);
+    recording_ = recordOnly;
+    fingerprint_ = kFnvOffset;
+    Mix(outputWidth_, outputHeight_, referenceWidth, referenceHeight);
     auto view = mapping_.Viewport();
     clips_.clear();
     clips_.push_back({static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                       static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))});
+    if (recording_) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 18, 18, 20, 255);
+    SDL_RenderClear(renderer_);
     ApplyClip();
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
     SDL_Rect canvas{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
@@ -60,6 +87,8 @@ void SdlRenderer::Present() {
 
 void SdlRenderer::FillQuad(const Corners& corners, engine::Color color, float radius) {
     if (color.a <= 0) return;
+    Mix('q', corners, color, radius);
+    if (recording_) return;
     const SDL_Color c = ToSdl(color);
     // Work in pixels from the top-left corner along the quad's own edges, so rotated quads work too.
     const engine::Vec2 bl = mapping_.ToPixel(corners[0]), tl = mapping_.ToPixel(corners[1]),
@@ -98,6 +127,9 @@ void SdlRenderer::FillQuad(const Corners& corners, engine::Color color, float ra
 
 void SdlRenderer::FillPolygon(const std::vector<engine::Vec2>& points, engine::Color color) {
     if (points.size() < 3 || color.a <= 0) return;
+    Mix('p', color);
+    for (auto p : points) Mix(p);
+    if (recording_) return;
     const SDL_Color c = ToSdl(color);
     std::vector<SDL_Vertex> v;
     v.reserve(points.size());
@@ -112,6 +144,8 @@ void SdlRenderer::FillPolygon(const std::vector<engine::Vec2>& points, engine::C
 void SdlRenderer::DrawTexture(const CachedTexture& texture, const Corners& corners, engine::Color tint,
                               engine::Rect uv) {
     if (!texture.texture || tint.a <= 0) return;
+    Mix('t', texture.serial, corners, tint, uv);
+    if (recording_) return;
     const SDL_Color c = ToSdl(tint);
     const engine::Vec2 bl = mapping_.ToPixel(corners[0]), tl = mapping_.ToPixel(corners[1]),
                        tr = mapping_.ToPixel(corners[2]), br = mapping_.ToPixel(corners[3]);
@@ -129,6 +163,9 @@ void SdlRenderer::DrawText(const std::string& text, engine::Vec2 topLeft, float 
     if (color.a <= 0 || fontSize <= 0) return;
     const float lineHeight = metrics_.LineHeight(fontSize);
     if (!Visible({topLeft.x, topLeft.y - lineHeight, std::max(width, 1.0f), lineHeight})) return;
+    Mix('s', topLeft, fontSize, bold, color, width, underline);
+    MixText(text);
+    if (recording_) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(mapping_.ToPixels(fontSize))));
     engine::Vec2 at = mapping_.ToPixel(topLeft);
     at = {std::round(at.x), std::round(at.y)};
@@ -222,15 +259,18 @@ void SdlRenderer::PushClip(engine::Rect canvas) {
     int x1 = std::min(outer.x + outer.w, static_cast<int>(std::ceil(p.x + p.w)));
     int y1 = std::min(outer.y + outer.h, static_cast<int>(std::ceil(p.y + p.h)));
     clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    Mix('c', clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h);
     ApplyClip();
 }
 
 void SdlRenderer::PopClip() {
     if (clips_.size() > 1) clips_.pop_back();
+    Mix('C');
     ApplyClip();
 }
 
 void SdlRenderer::ApplyClip() const {
+    if (recording_) return;
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

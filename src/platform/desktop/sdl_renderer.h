@@ -1,11 +1,14 @@
 // SdlRenderer: the drawing primitives of the desktop, in canvas units: filled quads with rounded
 // corners, textured quads, text runs and simple wrapped text blocks, nested clip rectangles. Each
 // frame starts by fitting the canvas into the window (letterboxed) and clipping to it; everything is
-// drawn at the window's full pixel size, so text stays sharp on high-DPI screens. It draws what it is
-// told and keeps no app state; it never presents a frame on its own.
+// drawn at the window's full pixel size, so text stays sharp on high-DPI screens. A frame can first be
+// recorded without drawing: the fingerprint of everything it would draw tells the host whether the
+// picture changed, so an unchanged screen costs no drawing at all. It draws what it is told and keeps
+// no app state; it never presents a frame on its own.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,11 @@ class SdlRenderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir);
 
-    // Clears the window (bars dark, canvas white), maps the canvas and clips to it.
-    void BeginFrame(float referenceWidth, float referenceHeight);
+    // Clears the window (bars dark, canvas white), maps the canvas and clips to it. With `recordOnly`
+    // the frame's primitives only go into its fingerprint; nothing is drawn.
+    void BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly = false);
+    // The fingerprint of what the frame since BeginFrame drew or would have drawn.
+    std::uint64_t Fingerprint() const { return fingerprint_; }
     // Frees what went unused; call once after each drawn frame.
     void EndFrame() { textures_.EndFrame(); }
     void Present();
@@ -73,6 +79,10 @@ public:
     SDL_Surface* ReadPixels() const;
 
 private:
+    template <class... T>
+    void Mix(const T&... values);
+    void MixText(std::string_view text);
+
     struct ClipRect {
         int x = 0, y = 0, w = 0, h = 0;
     };
@@ -85,6 +95,8 @@ private:
     CanvasMapping mapping_;
     int outputWidth_ = 0, outputHeight_ = 0;
     std::vector<ClipRect> clips_;
+    bool recording_ = false;
+    std::uint64_t fingerprint_ = 0;
 };
 
 }  // namespace desktop

@@ -19,6 +19,16 @@ SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync, cons
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
                                  " (no display? run with --headless)");
+    // SDL falls back to drawing off screen where it finds no display; a window nobody can see is
+    // no use, unless that was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        SDL_Quit();
+        throw std::runtime_error(
+            "cannot open a window: no display was found (set DISPLAY, or run with --headless)");
+    }
     if (TTF_Init() != 0) {
         SDL_Quit();
         throw std::runtime_error(std::string("cannot start SDL2_ttf: ") + TTF_GetError());
@@ -50,6 +60,9 @@ SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync, cons
         throw std::runtime_error("cannot draw in the window: " + reason);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        engine::Log::Info(std::string("Drawing with SDL's ") + info.name + " renderer");
 
     if (SDL_Surface* icon = image_ ? IMG_Load(iconFile.c_str()) : nullptr) {
         SDL_SetWindowIcon(window_, icon);

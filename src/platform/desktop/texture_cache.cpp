@@ -18,12 +18,18 @@ namespace {
 // Frames a text or run-time texture may go unused before it is freed.
 constexpr unsigned long long kKeepFrames = 90;
 
+unsigned long long NextSerial() {
+    static unsigned long long serial = 0;
+    return ++serial;
+}
+
 CachedTexture FromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     CachedTexture out;
     if (!surface) return out;
     out.texture = SDL_CreateTextureFromSurface(renderer, surface);
     out.width = surface->w;
     out.height = surface->h;
+    out.serial = NextSerial();
     SDL_FreeSurface(surface);
     if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
     return out;
@@ -92,6 +98,7 @@ const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
         if (!entry.texture.texture) return nullptr;
         entry.texture.width = texture->width;
         entry.texture.height = texture->height;
+        entry.texture.serial = NextSerial();
         SDL_UpdateTexture(entry.texture.texture, nullptr, texture->rgba.data(), texture->width * 4);
         SDL_SetTextureBlendMode(entry.texture.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture.texture, SDL_ScaleModeLinear);
@@ -123,6 +130,7 @@ const CachedTexture* TextureCache::Disc(int radius) {
     disc.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size, size);
     if (!disc.texture) return nullptr;
     disc.width = disc.height = size;
+    disc.serial = NextSerial();
     SDL_UpdateTexture(disc.texture, nullptr, pixels.data(), size * 4);
     SDL_SetTextureBlendMode(disc.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(disc.texture, SDL_ScaleModeLinear);

@@ -24,6 +24,8 @@ struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // Different for every texture this cache makes, even where SDL reuses an address.
+    unsigned long long serial = 0;
 };
 
 class TextureCache {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop/font_files.h"
@@ -167,6 +168,37 @@ TEST_F(DrawnScene, TextIsDrawnWhereItsLayoutPutsIt) {
     }
     EXPECT_EQ(DarkPixels({100, 1300, 880, 300}), 0) << "ink above the label";
     EXPECT_EQ(DarkPixels({0, 1000, 100, 300}), 0) << "ink left of the label";
+}
+
+TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
+    auto& image = Fill(Box(*canvas, "Box", {100, 100, 300, 300}), {0, 0, 1, 1});
+    auto& label = Box(*canvas, "Label", {100, 1000, 880, 200}).AddComponent<engine::TextLabel>();
+    label.text = "Pastel Wool";
+    scene.Start();
+    auto record = [&] {
+        renderer->BeginFrame(1080, 1920, true);
+        UiDrawer(*renderer).Draw(scene);
+        return renderer->Fingerprint();
+    };
+    const auto still = record();
+    EXPECT_EQ(record(), still);
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    } cases[] = {
+        {"colour", [&] { image.color.g = 0.5f; }, [&] { image.color.g = 0; }},
+        {"text", [&] { label.text = "Pastel Wooll"; }, [&] { label.text = "Pastel Wool"; }},
+        {"position", [&] { image.Object().Rect()->localPosition.x += 1; },
+         [&] { image.Object().Rect()->localPosition.x -= 1; }},
+        {"switched off", [&] { image.Object().SetActive(false); }, [&] { image.Object().SetActive(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_NE(record(), still);
+        c.undo();
+        EXPECT_EQ(record(), still);
+    }
 }
 
 TEST_F(DrawnScene, BarsAroundALetterboxedCanvasAreDark) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -318,6 +320,26 @@ TEST_F(ScenarioRunnerTest, DumpPrintsActiveObjectsPreferencesAndTheLog) {
     EXPECT_NE(text.find("  count = 1"), std::string::npos) << text;
     EXPECT_NE(text.find("  last = \"count\""), std::string::npos) << text;
     EXPECT_NE(text.find("  [info] probe: counted 1"), std::string::npos) << text;
+}
+
+TEST_F(ScenarioRunnerTest, ScreenshotIsTheWindowsToTakeAndNothingHeadless) {
+    EXPECT_THROW(ScenarioParser::Parse("screenshot\n", "shots.scenario"), ScenarioError);
+    EXPECT_EQ(Run("screenshot menu.png\ntap Canvas/CountButton\n"), 0) << err.str();
+    EXPECT_EQ(Host().App().Scene().FrameCount(), 1u) << "a screenshot runs no frame";
+
+    std::vector<std::string> shots;
+    ScenarioRunner runner(Host(), out, err);
+    runner.SetScreenshotHandler([&](const std::string& file) {
+        shots.push_back(file);
+        if (file == "full/disk.png") throw std::runtime_error("cannot write 'full/disk.png'");
+    });
+    EXPECT_EQ(runner.Run(ScenarioParser::Parse("screenshot en/menu.png\nscreenshot full/disk.png\ndump\n",
+                                               "shots.scenario")),
+              1);
+    EXPECT_EQ(shots, (std::vector<std::string>{"en/menu.png", "full/disk.png"}));
+    EXPECT_NE(err.str().find("shots.scenario:2: screenshot full/disk.png: cannot write 'full/disk.png'"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST_F(ScenarioRunnerTest, TapOnAPathThatNamesTwoObjectsFails) {
