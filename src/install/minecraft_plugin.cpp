@@ -10,6 +10,7 @@
 #include "platform/files/app_paths.h"
 #include "platform/files/external_opener.h"
 #include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 #include "platform/http/http_client.h"
 #include "platform/java/desktop_activity.h"
 #include "platform/java/java_calls.h"
@@ -75,8 +76,14 @@ void MinecraftPlugin::OnDestroy() {
 void MinecraftPlugin::SetCallbacks(std::function<void()> onSuccess,
                                    std::function<void(const std::string&)> onError) {
     auto proxy = platform::java::JavaInterfaceProxy::Create<McPluginCallback>();
-    if (onSuccess) proxy->OnOperationSuccess = std::move(onSuccess);
-    if (onError) proxy->OnOperationError = onError;
+    // Reports pass through the bridge, which knows whether a manual install still waits for one.
+    proxy->OnOperationSuccess = [this, life = Lifetime()] {
+        if (!life.expired()) Reported(true, {});
+    };
+    proxy->OnOperationError = [this, life = Lifetime()](const std::string& error) {
+        if (!life.expired()) Reported(false, error);
+    };
+    onOperationSuccess = std::move(onSuccess);
     onOperationError = std::move(onError);
     // Only the Java side keeps the proxy once this returns.
     platform::java::CallStaticVoid(kPluginClass, "SetCallbacks", {&proxy->Object()});
@@ -128,11 +135,11 @@ bool MinecraftPlugin::RefuseStaging(std::string why) {
     return false;
 }
 
+// The earlier copy is not deleted first: the write replaces it in one step, so a staging that fails
+// (an unreadable source, a full or read-only data folder) leaves it whole.
 bool MinecraftPlugin::MoveToPersistFolderInternal(const std::string& modName) {
     stagingError.clear();
     if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
-    if (platform::FileSystem::FileExists(addonsPath + modName))
-        platform::FileSystem::DeleteFile(addonsPath + modName);
     return MoveModToPersistFolder(modName);
 }
 
@@ -147,8 +154,12 @@ bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
     // Writing what a failed read holds would hand an empty or error body to the game as a pack.
     if (request->Result() != platform::HttpResult::Success)
         return RefuseStaging("Cannot read pack: " + source + " (" + request->Error() + ")");
-    CheckDirectory();
-    platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body());
+    try {
+        CheckDirectory();
+        platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body());
+    } catch (const platform::IoError& error) {
+        return RefuseStaging("Cannot write pack: " + addonsPath + modName + " (" + error.what() + ")");
+    }
     return true;
 }
 
@@ -158,7 +169,41 @@ void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const st
         if (onOperationError) onOperationError(stagingError);
         return;
     }
-    CallAddModNative(modName, saveFileName);
+    const std::uint64_t call = ++lastManualCall;
+    waitingCall = call;
+    try {
+        CallAddModNative(modName, saveFileName);
+    } catch (const std::exception& error) {
+        // A plugin that failed before it reported will not report now; a failure inside a report the
+        // plugin made (the app's own callback) has been reported already. Either way it ends the call.
+        if (waitingCall == call) Reported(false, error.what());
+        throw;
+    }
+    if (waitingCall == call) StartRoutine(ReportTimeoutJob(call, modName), "MinecraftPlugin.ReportTimeoutJob");
+}
+
+void MinecraftPlugin::Reported(bool success, const std::string& error) {
+    if (waitingCall == 0 && timedOutCall != 0) {
+        engine::Log::Warning("Dropped a plugin report that came after its install had timed out");
+        timedOutCall = 0;
+        return;
+    }
+    waitingCall = 0;
+    if (success) {
+        if (onOperationSuccess) onOperationSuccess();
+    } else if (onOperationError) {
+        onOperationError(error);
+    }
+}
+
+engine::Routine MinecraftPlugin::ReportTimeoutJob(std::uint64_t call, std::string modName) {
+    co_await engine::WaitSeconds{reportTimeout};
+    if (waitingCall != call) co_return;
+    waitingCall = 0;
+    timedOutCall = call;
+    const std::string why = "The plugin gave no report on " + Quoted(modName) + " in time";
+    engine::Log::Error(why);
+    if (onOperationError) onOperationError(why);
 }
 
 void MinecraftPlugin::CheckDirectory() {

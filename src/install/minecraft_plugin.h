@@ -4,6 +4,7 @@
 // call is synchronous on the main thread; a Java failure ends the calling operation (and is logged).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +47,9 @@ class MinecraftPlugin : public engine::Component {
     bool MoveToPersistFolderInternal(const std::string& modName);
     bool MoveModToPersistFolder(const std::string& modName);
     // A pack that cannot be staged is reported to the error callback of SetCallbacks, with a message;
-    // the plugin is then not asked.
+    // the plugin is then not asked. A plugin that throws, or gives no report within reportTimeout
+    // seconds, is reported there too, so that whoever waits for the report (the saving pop-up) never
+    // waits for ever; a report that comes after the time-out is dropped.
     void AddModFromAppManually(const std::string& modName, const std::string& saveFileName);
     // A `modName` that is not a plain file name is refused (logged, OnDownloadCompleted(false)).
     void AddModFromNetwork(const std::string& url, const std::string& modName);
@@ -55,6 +58,9 @@ class MinecraftPlugin : public engine::Component {
     void DownloadMod(const std::string& url, const std::string& modName,
                      std::function<void(bool)> onComplete);
     engine::Routine FileDownloader(std::string url, std::string path, std::function<void(bool)> onComplete);
+
+    // Seconds a manual install waits for the plugin's report before it counts as failed.
+    double reportTimeout = 30;
 
     const std::string& AddonsPath() const { return addonsPath; }
     // Why the last staging failed, in one line; empty after a staging that succeeded.
@@ -72,12 +78,18 @@ class MinecraftPlugin : public engine::Component {
     std::string ProviderName() const;
     std::string AssetSource(const std::string& modName) const;
     bool RefuseStaging(std::string why);
+    void Reported(bool success, const std::string& error);
+    engine::Routine ReportTimeoutJob(std::uint64_t call, std::string modName);
 
     std::unique_ptr<platform::java::JavaObject> minecraftPlugin;
     std::string persistPath;
     std::string addonsPath;
+    std::function<void()> onOperationSuccess;
     std::function<void(const std::string&)> onOperationError;
     std::string stagingError;
+    std::uint64_t lastManualCall = 0;
+    std::uint64_t waitingCall = 0;   // the manual install whose report is awaited; 0: none
+    std::uint64_t timedOutCall = 0;  // the last one given up on, whose late report is dropped
 
     static inline bool isDestroying = false;
     static inline MinecraftPlugin* instance = nullptr;

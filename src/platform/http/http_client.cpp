@@ -1,6 +1,8 @@
 #include "platform/http/http_client.h"
 
 #include <curl/curl.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +45,25 @@ HttpResult Classify(CURLcode code, long status) {
     }
 }
 
+// libcurl reads a folder named by a file:// URL as an empty file, which would pass for an empty pack.
+// Whatever is at the URL's path and is not a regular file (a folder, a device, a pipe) cannot be read;
+// what is not there at all is left to libcurl, which reports it.
+bool NamesLocalNonFile(const std::string& url) {
+    if (url.size() < 5 || ::strncasecmp(url.c_str(), "file:", 5) != 0) return false;
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return false;
+    char* path = nullptr;
+    bool nonFile = false;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+        struct stat info {};
+        nonFile = ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+    }
+    curl_free(path);
+    curl_url_cleanup(parsed);
+    return nonFile;
+}
+
 }  // namespace
 
 class HttpClient::Engine {
@@ -70,6 +91,10 @@ class HttpClient::Engine {
         state->url = ToRequestUrl(target);
         auto request = std::make_shared<HttpRequest>(state);
 
+        if (NamesLocalNonFile(state->url)) {
+            Finish(*state, HttpResult::ConnectionError, "not a file: " + state->url);
+            return request;
+        }
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
         transfer->easy = curl_easy_init();

@@ -169,6 +169,20 @@ void RegisterNativesOnce(JNIEnv* env) {
 
 }  // namespace
 
+namespace {
+
+class RunnableProxy final : public JavaInterfaceProxy {
+  public:
+    RunnableProxy() : JavaInterfaceProxy("java.lang.Runnable") {}
+    void Invoke(const std::string&, const std::vector<JavaValue>&) override {}
+};
+
+}  // namespace
+
+void JavaInterfaceProxy::WarmUp() {
+    Create<RunnableProxy>();
+}
+
 std::shared_ptr<void> JavaInterfaceProxy::Bind(std::shared_ptr<JavaInterfaceProxy> proxy) {
     JNIEnv* env = Jvm::Get().Env();
     RegisterNativesOnce(env);

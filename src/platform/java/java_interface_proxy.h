@@ -33,6 +33,10 @@ class JavaInterfaceProxy {
         return std::shared_ptr<T>(Bind(std::move(proxy)), raw);
     }
 
+    // Makes and drops one proxy of a JDK interface, so that the VM has loaded and linked its proxy
+    // machinery before the first real proxy is needed (that first one costs tens of milliseconds).
+    static void WarmUp();
+
     virtual ~JavaInterfaceProxy() = default;
     JavaInterfaceProxy(const JavaInterfaceProxy&) = delete;
     JavaInterfaceProxy& operator=(const JavaInterfaceProxy&) = delete;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,21 @@ Jvm& Jvm::Get(const JvmOptions& options) {
     auto* jvm = new Jvm(vm);
     state.instance.store(jvm, std::memory_order_release);
     return *jvm;
+}
+
+void Jvm::StartInBackground(const JvmOptions& options, std::function<void()> warmUp) {
+    std::thread([options, warmUp = std::move(warmUp)] {
+        try {
+            Get(options);
+        } catch (const std::exception&) {
+            return;  // logged by Get(), which reports it again to whoever needs the VM
+        }
+        try {
+            if (warmUp) warmUp();
+        } catch (const std::exception& error) {
+            engine::Log::Warning(std::string("Warming up the Java VM failed: ") + error.what());
+        }
+    }).detach();
 }
 
 JNIEnv* Jvm::Env() {

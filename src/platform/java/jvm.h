@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class Jvm {
     // Starts the VM on the first call; later calls return it and ignore `options`. A VM that failed to
     // start is not retried: every call throws the same std::runtime_error, which says what to install.
     static Jvm& Get(const JvmOptions& options = {});
+    // Starts the VM on a thread of its own and returns at once, for a host on the real clock: the
+    // VM's start (tens of milliseconds) then overlaps the host's own instead of stalling a frame when
+    // Java is first used. `warmUp` runs next on that thread, to load what the first use will need.
+    // Get() waits for the VM if it is still starting; a failure is Get()'s as before.
+    static void StartInBackground(const JvmOptions& options = {}, std::function<void()> warmUp = {});
 
     Jvm(const Jvm&) = delete;
     Jvm& operator=(const Jvm&) = delete;

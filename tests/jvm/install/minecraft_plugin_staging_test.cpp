@@ -85,7 +85,11 @@ TEST(MinecraftPluginStaging, APackThatCannotBeReadIsNeitherWrittenNorHandedOn) {
 
         EXPECT_TRUE(Listing(s.downloads).empty());
         EXPECT_FALSE(fs::exists(s.root.Path() / "layouts"));
-        if (fs::exists(s.data / "addons")) {
+        // An earlier copy is left as it was: a staging that fails loses nothing.
+        if (!c.modName.empty() && c.modName.find('/') == std::string::npos) {
+            EXPECT_EQ(ReadBytes(s.Staged(c.modName)), "older copy");
+            EXPECT_EQ(Listing(s.data / "addons"), std::vector<std::string>{c.modName});
+        } else if (fs::exists(s.data / "addons")) {
             EXPECT_TRUE(Listing(s.data / "addons").empty());
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -119,6 +120,21 @@ TEST_F(HttpClientTest, AMissingLocalFileIsAConnectionError) {
     EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
     EXPECT_TRUE(request->Body().empty());
     EXPECT_FALSE(request->Error().empty());
+}
+
+TEST_F(HttpClientTest, ALocalFolderIsAConnectionErrorNotAnEmptyBody) {
+    testsupport::TempFolder folder;
+    const std::string plain = folder.Join("folder.mcpack");
+    const std::string awkward = folder.Join("folder #1 100% ü.mcpack");
+    std::filesystem::create_directory(plain);
+    std::filesystem::create_directory(awkward);
+    for (const std::string& target : {"file://" + plain, plain, awkward}) {
+        SCOPED_TRACE(target);
+        const auto request = client.Get(target);
+        client.WaitUntilDone(*request);
+        EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+        EXPECT_NE(request->Error().find("not a file"), std::string::npos) << request->Error();
+    }
 }
 
 TEST_F(HttpClientTest, ProgressGrowsWhileTheBodyArrivesAndPollNeverBlocks) {

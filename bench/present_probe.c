@@ -1,0 +1,52 @@
+/* present_probe: an LD_PRELOAD library for bench/startup.sh that times a program's frames from
+ * outside. It writes to the file named by ADDON_PRESENT_LOG one line per event, "present NS" for each
+ * SDL_RenderPresent and "loop NS" each time SDL_PollEvent finds the queue empty (once per turn of a
+ * frame loop, whether or not that frame is presented), NS being CLOCK_MONOTONIC nanoseconds. After
+ * ADDON_PRESENT_EXIT_AFTER presented frames (if set) it ends the process. Nothing else changes. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct SDL_Renderer SDL_Renderer;
+typedef union SDL_Event SDL_Event;
+typedef void (*PresentFn)(SDL_Renderer*);
+typedef int (*PollFn)(SDL_Event*);
+
+static FILE* logFile;
+static long exitAfter = -1;
+static long presented;
+
+__attribute__((constructor)) static void Open(void) {
+    const char* path = getenv("ADDON_PRESENT_LOG");
+    if (path != NULL && *path != '\0') logFile = fopen(path, "w");
+    const char* after = getenv("ADDON_PRESENT_EXIT_AFTER");
+    if (after != NULL && *after != '\0') exitAfter = strtol(after, NULL, 10);
+}
+
+static void Note(const char* what) {
+    if (logFile == NULL) return;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    fprintf(logFile, "%s %lld\n", what, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    fflush(logFile);
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static PresentFn real;
+    if (real == NULL) real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    Note("present");
+    ++presented;
+    if (exitAfter > 0 && presented >= exitAfter) _exit(0);
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    static PollFn real;
+    if (real == NULL) real = (PollFn)dlsym(RTLD_NEXT, "SDL_PollEvent");
+    const int pending = real(event);
+    if (pending == 0) Note("loop");
+    return pending;
+}

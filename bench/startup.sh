@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Start-up, frame pacing and memory of the desktop app under Xvfb, measured from outside:
+#   - start-up: process start to the first presented frame, against bench/minimal_sdl (a window and
+#     one frame), the median of RUNS runs of each, taken in turns;
+#   - the embedded JVM: the longest gap between turns of the app's frame loop in its first 3 s, when
+#     the game plugin's bridge (and with it the JVM) comes into use, against the display's period;
+#   - memory: the app's resident size on the main menu and after an automatic install.
+# Frames are timed by bench/present_probe (preloaded; it notes presents and frame-loop turns).
+#
+#   bench/startup.sh [BUILD_DIR] [RUNS]      (default build/release, 15 runs)
+#
+# Prints one "name value unit" line per measure; bench/run.sh turns them into the table.
+set -euo pipefail
+
+build="$(cd "${1:-build/release}" && pwd)"
+runs="${2:-15}"
+app="$build/addon-installer"
+minimal="$build/bench/minimal_sdl"
+probe="$build/bench/libpresent_probe.so"
+query="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/ui_report.py"
+for file in "$app" "$minimal" "$probe"; do
+  [ -e "$file" ] || { echo "startup.sh: $file is missing; build the release preset first" >&2; exit 1; }
+done
+if [ -z "${ADDON_BENCH_DISPLAY_READY:-}" ]; then
+  export ADDON_BENCH_DISPLAY_READY=1
+  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+mkdir -p "$work/game" "$work/downloads"
+# One data folder for every run, as a user's starts share theirs: only the first run starts empty.
+app_args=(--data "$work/data" --game-dir "$work/game" --downloads "$work/downloads")
+
+# Start-up, and the frame gaps of one longer run, timed in Python on the same monotonic clock the
+# probe writes.
+python3 - "$runs" "$probe" "$work" "$minimal" "$app" "${app_args[@]}" <<'EOF'
+import os, statistics, subprocess, sys, time
+
+runs, probe, work, minimal, app, *app_args = sys.argv[1:]
+runs = int(runs)
+
+def events(argv, frames, timeout):
+    """Runs argv until it has presented `frames` frames: its start, presents and frame-loop turns."""
+    log = os.path.join(work, "frames.log")
+    env = dict(os.environ, LD_PRELOAD=probe, ADDON_PRESENT_LOG=log, ADDON_PRESENT_EXIT_AFTER=str(frames))
+    start = time.monotonic_ns()
+    try:
+        subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        pass
+    presents, loops = [], []
+    with open(log) as f:
+        for line in f:
+            kind, stamp = line.split()
+            (presents if kind == "present" else loops).append(int(stamp))
+    if not presents:
+        sys.exit(f"startup.sh: {argv[0]} presented no frame")
+    return start, presents, loops
+
+minimal_ms, app_ms = [], []
+events([app, *app_args], 1, 60)  # the first start, which also makes the data folder
+for _ in range(runs):
+    start, presents, _ = events([minimal], 1, 30)
+    minimal_ms.append((presents[0] - start) / 1e6)
+    start, presents, _ = events([app, *app_args], 1, 60)
+    app_ms.append((presents[0] - start) / 1e6)
+m, a = statistics.median(minimal_ms), statistics.median(app_ms)
+print(f"startup_minimal_sdl {m:.1f} ms")
+print(f"startup_app {a:.1f} ms")
+print(f"startup_ratio {a / m:.2f} x")
+
+# The first 3 s of frame-loop turns (the app presents only frames that changed): the bridge, and
+# with it the JVM, comes 0.5 s in.
+start, presents, loops = events([app, *app_args], 10**9, 3)
+loops = [t for t in loops if t >= presents[0]]
+gaps = [(b - a) / 1e6 for a, b in zip(loops, loops[1:])]
+period = statistics.median(gaps)
+worst = max(gaps)
+at = (loops[gaps.index(worst)] - presents[0]) / 1e9
+print(f"frame_period {period:.1f} ms")
+print(f"longest_frame_gap {worst:.1f} ms")
+print(f"longest_frame_gap_at {at:.2f} s")
+# The longest gap from 0.3 s to 0.9 s after the first frame is the bridge's cost.
+near = [g for g, t in zip(gaps, loops) if 0.3e9 <= t - presents[0] <= 0.9e9]
+print(f"bridge_frame_gap {max(near):.1f} ms")
+EOF
+
+# Memory: the app on its main menu, then after an automatic install walked through the window.
+ADDON_UI_REPORT="$work/report.json" "$app" "${app_args[@]}" >"$work/app.log" 2>&1 &
+pid=$!
+window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)"
+rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+click() { xdotool mousemove --window "$window" --sync "$1" "$2" click 1; }
+close_ad() {
+  local at
+  if at="$(python3 "$query" "$work/report.json" close)"; then
+    # shellcheck disable=SC2086
+    click $at
+    sleep 0.5
+    return 0
+  fi
+  return 1
+}
+tap() {
+  local at deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    close_ad && continue
+    if at="$(python3 "$query" "$work/report.json" tap "$1")"; then
+      # shellcheck disable=SC2086
+      click $at
+      sleep 0.5
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "startup.sh: $1 never became tappable" >&2
+  exit 1
+}
+wait_active() {
+  local deadline=$((SECONDS + 60))
+  until python3 "$query" "$work/report.json" active "$1"; do
+    close_ad || true
+    [ "$SECONDS" -lt "$deadline" ] || { echo "startup.sh: $1 never became active" >&2; exit 1; }
+    sleep 0.2
+  done
+}
+wait_active MainMenu/toModsButton
+sleep 2
+echo "rss_main_menu $(rss) MiB"
+tap MainMenu/toModsButton
+tap ModSelectionScreen/ModItem0
+tap AppDescriptionScreen0/installButton
+tap WatchAdScreen/yesButton
+tap InstallScreen/installModButton
+wait_active InstallScreenResult/backToModsButton
+sleep 2
+[ -n "$(ls -A "$work/data/addons" 2>/dev/null)" ] || { echo "startup.sh: nothing was staged" >&2; exit 1; }
+echo "rss_after_install $(rss) MiB"
