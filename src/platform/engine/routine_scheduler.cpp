@@ -51,9 +51,15 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
     SetWait(h, std::move(wait));
 }
 
-void NextFrame::await_suspend(Routine::Handle h) { SetWait(h, Wait{WaitKind::NextFrame}); }
+static Wait WaitOf(WaitKind kind) {
+    Wait wait;
+    wait.kind = kind;
+    return wait;
+}
 
-void EndOfFrame::await_suspend(Routine::Handle h) { SetWait(h, Wait{WaitKind::EndOfFrame}); }
+void NextFrame::await_suspend(Routine::Handle h) { SetWait(h, WaitOf(WaitKind::NextFrame)); }
+
+void EndOfFrame::await_suspend(Routine::Handle h) { SetWait(h, WaitOf(WaitKind::EndOfFrame)); }
 
 void OperationAwaiter::await_suspend(Routine::Handle h) {
     Wait wait;

@@ -5,6 +5,8 @@
 #include "ads/applovin_manager.h"
 #include "core/sounds_manager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/main_thread_dispatcher.h"
+#include "platform/engine/services.h"
 #include "platform/inject/container.h"
 #include "platform/layout/fields.h"
 #include "ui/framework/base_screen_view.h"
@@ -61,6 +63,15 @@ void BaseScreenController::HideScreen(std::function<void()> onReady) {
 
 UIPage* BaseScreenController::GetPage() {
     return View().Page();
+}
+
+void BaseScreenController::GoBackJobAfterInterstitial() {
+    adsManager->ShowInterstitialAd(
+        [this, life = Lifetime()] {
+            if (life.expired()) return;
+            Platform().dispatcher->Enqueue(GoBackJob(), AsOwner(), TypeName() + ".GoBackJob");
+        },
+        true);
 }
 
 engine::Routine BaseScreenController::GoBackJob() {

@@ -52,6 +52,9 @@ class BaseScreenController : public engine::Component {
 
   protected:
     BaseScreenView& View() const;
+    // The way most screens are left: an interstitial request (withLoadNext true) whose callback, at
+    // once or after the ad, posts this controller's GoBackJob to the main-thread dispatcher.
+    void GoBackJobAfterInterstitial();
 
   private:
     bool isStartPassed = false;

@@ -26,10 +26,5 @@ void BaseScreenControllerWithClose::Disabled() {
 
 void BaseScreenControllerWithClose::OnCloseEvent() {
     soundsManager->PlayClick();
-    adsManager->ShowInterstitialAd(
-        [this, life = Lifetime()] {
-            if (life.expired()) return;
-            Platform().dispatcher->Enqueue(GoBackJob(), AsOwner(), TypeName() + ".GoBackJob");
-        },
-        true);
+    GoBackJobAfterInterstitial();
 }

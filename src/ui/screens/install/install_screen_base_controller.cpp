@@ -36,10 +36,5 @@ void InstallScreenBaseController::OnRateUsButtonClick() {
 
 void InstallScreenBaseController::OnBackButtonClick() {
     soundsManager->PlayClick();
-    adsManager->ShowInterstitialAd(
-        [this, life = Lifetime()] {
-            if (life.expired()) return;
-            Platform().dispatcher->Enqueue(GoBackJob(), AsOwner(), TypeName() + ".GoBackJob");
-        },
-        true);
+    GoBackJobAfterInterstitial();
 }

@@ -43,10 +43,5 @@ engine::Routine InstallScreenResultController::GoBackJob() {
 }
 
 void InstallScreenResultController::OnBackToModsButtonClick() {
-    adsManager->ShowInterstitialAd(
-        [this, life = Lifetime()] {
-            if (life.expired()) return;
-            Platform().dispatcher->Enqueue(GoBackJob(), AsOwner(), "InstallScreenResultController.GoBackJob");
-        },
-        true);
+    GoBackJobAfterInterstitial();
 }

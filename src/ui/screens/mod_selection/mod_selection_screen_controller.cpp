@@ -13,10 +13,5 @@ engine::Routine ModSelectionScreenController::GoBackJob() {
 
 void ModSelectionScreenController::OnCloseEvent() {
     soundsManager->PlayClick();
-    adsManager->ShowInterstitialAd(
-        [this, life = Lifetime()] {
-            if (life.expired()) return;
-            Platform().dispatcher->Enqueue(GoBackJob(), AsOwner(), "ModSelectionScreenController.GoBackJob");
-        },
-        true);
+    GoBackJobAfterInterstitial();
 }
