@@ -269,13 +269,18 @@ void NativeAdsManager::InitButtonText() {
                "RegisterCallToActionGameObject");
 }
 
+// Runs every frame: each rectangle is taken once, not once for every pair it is tested in.
 void NativeAdsManager::CheckForOverlap() {
     if (fullBlock) return;
+    controlRects.clear();
+    for (auto* control : transformsToCheck)
+        if (control != nullptr) controlRects.push_back(UIOverlaps::WorldRect(*control));
     for (auto& item : overlappableItems) {
         bool covered = false;
-        if (item.itemTrans != nullptr) {
-            for (auto* control : transformsToCheck) {
-                if (control != nullptr && UIOverlaps::Overlaps(*item.itemTrans, *control)) {
+        if (item.itemTrans != nullptr && !controlRects.empty()) {
+            const engine::Rect rect = UIOverlaps::WorldRect(*item.itemTrans);
+            for (const auto& control : controlRects) {
+                if (UIOverlaps::Overlaps(rect, control)) {
                     covered = true;
                     break;
                 }

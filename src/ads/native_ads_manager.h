@@ -13,6 +13,7 @@
 #include "ads/overlappable_item.h"
 #include "platform/ads/native_ad_loader.h"
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/routine_scheduler.h"
 
@@ -107,6 +108,7 @@ private:
     int failedSubscription = 0;
     std::vector<engine::BoxCollider*> itemsToCheck;
     std::vector<OverlappableItem> overlappableItems;
+    std::vector<engine::Rect> controlRects;  // CheckForOverlap's, kept to spare an allocation a frame
     bool fullBlock = false;
     std::unique_ptr<SdkEventForwarder> forwarder;
 };

@@ -21,11 +21,15 @@ bool Overlap(const engine::Rect& p, const engine::Rect& q) {
 
 bool UIOverlaps::Overlaps(const engine::RectTransform& rectTransform1,
                           const engine::RectTransform& rectTransform2) {
-    Corners corners = rectTransform1.GetWorldCorners();
-    const engine::Rect a = RectOf(corners);
-    corners = rectTransform2.GetWorldCorners();
-    const engine::Rect b = RectOf(corners);
-    return Overlap(a, b);
+    return Overlap(WorldRect(rectTransform1), WorldRect(rectTransform2));
+}
+
+bool UIOverlaps::Overlaps(const engine::Rect& rect1, const engine::Rect& rect2) {
+    return Overlap(rect1, rect2);
+}
+
+engine::Rect UIOverlaps::WorldRect(const engine::RectTransform& rectTransform) {
+    return RectOf(rectTransform.GetWorldCorners());
 }
 
 bool UIOverlaps::OverlapsFully(const engine::RectTransform& rectTransform1,

@@ -114,6 +114,8 @@ struct Monkey::State {
     std::mutex errorMutex;
     std::vector<std::string> pendingErrors;  // written by the log sink on any thread
     std::deque<std::string> recent;
+    std::atomic<long long> framesDone{0};
+    long long steps = 0;
     FileStamp prefsStamp;
     double endTime = 0;
 
@@ -235,6 +237,7 @@ struct Monkey::State {
             Violate("an unknown exception left the frame");
         }
         ++report.frames;
+        framesDone = report.frames;
         CheckErrors();
         CheckPageRecord();
         CheckListeners();
@@ -425,6 +428,9 @@ struct Monkey::State {
         }
         Frames(Between(1, 20));
         NoteInstalls();
+        // The log keeps every line in memory for tests and scenarios; the monkey reads its own sink,
+        // and a run of hours has no use for old lines.
+        if (++steps % 1000 == 0) engine::Log::Clear();
     }
 };
 
@@ -474,13 +480,15 @@ Monkey::~Monkey() {
     engine::Log::SetSinkLevel(engine::LogLevel::Warning);
 }
 
+const std::atomic<long long>& Monkey::FramesDone() const {
+    return state_->framesDone;
+}
+
 MonkeyReport Monkey::Run(double simulatedSeconds) {
     auto& s = *state_;
     const double start = s.Now();
     s.endTime = start + simulatedSeconds;
     while (!s.Stopped()) s.Step();
-    // The log is kept in memory for tests and scenarios; a long run has no use for its old lines.
-    engine::Log::Clear();
     s.report.simulatedSeconds = s.Now() - start;
     return s.report;
 }
@@ -541,8 +549,8 @@ class HangWatch {
                 seen = now;
                 since = std::chrono::steady_clock::now();
             } else if (std::chrono::steady_clock::now() - since > kLimit) {
-                std::fprintf(stderr, "monkey: seed %llu: no frame has finished for %lld s after frame %lld (a hang)\n",
-                             static_cast<unsigned long long>(seed_), static_cast<long long>(kLimit.count()), now);
+                std::fprintf(stderr, "monkey: seed %llu: frame %lld has not finished in %lld s (a hang)\n",
+                             static_cast<unsigned long long>(seed_), now + 1, static_cast<long long>(kLimit.count()));
                 std::_Exit(1);
             }
         }
@@ -582,20 +590,8 @@ int RunMonkey(headless::HeadlessOptions options, const host::AppCatalogue& catal
         MonkeyReport report;
         {
             Monkey monkey(host, options.app.seed);
-            std::atomic<long long> frames{0};
-            HangWatch watch(options.app.seed, frames);
-            // Runs in slices of a simulated minute so that the hang watch sees progress.
-            double left = minutes * 60;
-            MonkeyReport total;
-            while (left > 0) {
-                const double slice = std::min(left, 60.0);
-                total = monkey.Run(slice);
-                frames = total.frames;
-                left -= slice;
-                if (!total.Passed()) break;
-            }
-            report = total;
-            report.simulatedSeconds = host.Clock().Time();
+            HangWatch watch(options.app.seed, monkey.FramesDone());
+            report = monkey.Run(minutes * 60);
         }
         PrintReport(report, out);
         if (temporary) fs::remove_all(*temporary);

@@ -5,6 +5,7 @@
 // outside world would, and reads the app's state without changing it; it stops at the first broken rule.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -45,6 +46,8 @@ class Monkey {
 
     // Runs until the app's clock has advanced by `simulatedSeconds` or a rule breaks.
     MonkeyReport Run(double simulatedSeconds);
+    // Frames run so far; safe to read from another thread (a watch for hangs).
+    const std::atomic<long long>& FramesDone() const;
 
   private:
     struct State;

@@ -85,7 +85,8 @@ GameObject& Scene::CreateRoot(std::string name, bool active) {
 void Scene::OnAttached(Component& component) {
     component.sequence_ = nextSequence_++;
     ordered_.push_back(&component);
-    if (component.frameHooks_ != kNoFrameHooks) framed_.push_back(&component);
+    if (component.frameHooks_ != kNoFrameHooks) firstFramePending_.push_back(&component);
+    if (component.frameHooks_ & kEveryFrameHook) everyFrame_.push_back(&component);
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
     component.created_ = true;
@@ -161,7 +162,10 @@ void Scene::Destroy(GameObject& object) {
             std::replace(ordered_.begin(), ordered_.end(), c.get(), static_cast<Component*>(nullptr));
             holes_ = true;
             if (c->frameHooks_ != kNoFrameHooks)
-                std::replace(framed_.begin(), framed_.end(), c.get(), static_cast<Component*>(nullptr));
+                std::replace(firstFramePending_.begin(), firstFramePending_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
+            if (c->frameHooks_ & kEveryFrameHook)
+                std::replace(everyFrame_.begin(), everyFrame_.end(), c.get(), static_cast<Component*>(nullptr));
         }
     }
     // Detach now, free at the end of the frame.
@@ -213,12 +217,15 @@ void Scene::RunFrame() {
     }
 
     // 2. first frame
-    auto snapshot = framed_;
-    for (auto* c : snapshot) {
+    frameSnapshot_.assign(firstFramePending_.begin(), firstFramePending_.end());
+    bool firstFramesRan = false;
+    for (auto* c : frameSnapshot_) {
         if (!c || c->destroyed_ || c->firstFrameDone_ || !c->IsActive()) continue;
         c->firstFrameDone_ = true;
+        firstFramesRan = true;
         RunHook(*c, "OnFirstFrame", &Component::OnFirstFrame);
     }
+    if (firstFramesRan) std::erase_if(firstFramePending_, [](Component* c) { return c && c->firstFrameDone_; });
 
     // 3. every frame
     for (auto& service : frameServices_) {
@@ -229,10 +236,9 @@ void Scene::RunFrame() {
         }
     }
     dispatcher_.Drain();
-    snapshot = framed_;
-    for (auto* c : snapshot) {
-        if (!c || !(c->frameHooks_ & kEveryFrameHook) || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive())
-            continue;
+    frameSnapshot_.assign(everyFrame_.begin(), everyFrame_.end());
+    for (auto* c : frameSnapshot_) {
+        if (!c || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive()) continue;
         RunHook(*c, "OnFrame", &Component::OnFrame);
     }
 
@@ -260,7 +266,8 @@ void Scene::FreeDestroyed() {
     if (!holes_) return;
     holes_ = false;
     std::erase(ordered_, nullptr);
-    std::erase(framed_, nullptr);
+    std::erase(firstFramePending_, nullptr);
+    std::erase(everyFrame_, nullptr);
 }
 
 void Scene::SetPaused(bool paused) {

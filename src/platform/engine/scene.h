@@ -114,7 +114,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;      // creation order; null where destroyed
-    std::vector<Component*> framed_;       // those of ordered_ with a frame hook, in the same order
+    // Those of ordered_ that the frame loop visits, in the same order: the ones with a frame hook that
+    // have not had their first frame yet, and the ones with the every-frame hook.
+    std::vector<Component*> firstFramePending_;
+    std::vector<Component*> everyFrame_;
+    std::vector<Component*> frameSnapshot_;  // what a frame step walks, so that hooks may change the lists
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;

@@ -75,10 +75,21 @@ TEST(ComponentFrameHooks, TheFrameLoopStillRunsEveryHookInCreationOrder) {
     for (int i = 0; i < 50; ++i) b.AddChild("plain" + std::to_string(i)).AddComponent<Plain>();
     auto& c = scene.CreateRoot("c");
     c.Attach(std::unique_ptr<Component>(std::make_unique<Hooks>()), "Hooks");  // nothing told: all hooks
+    auto& late = scene.CreateRoot("late", false);
+    late.AddComponent<Hooks>();
     scene.Start();
 
     scene.RunFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"a:first", "b:first", "c:first", "a:frame", "b:frame", "c:frame"}));
+
+    // Switched on frames later, it has its first frame then, in its place among the others.
+    log.clear();
+    scene.RunFrame();
+    late.SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:frame", "b:frame", "c:frame", "late:first", "a:frame", "b:frame",
+                                             "c:frame", "late:frame"}));
+    late.SetActive(false);
 
     log.clear();
     scene.Destroy(b);

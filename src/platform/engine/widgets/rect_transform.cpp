@@ -35,8 +35,10 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
     Vec2 p{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
     std::array<Vec2, 4> local{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
                               Vec2{r.x + r.width, r.y}};
-    float radians = localRotation.z * std::numbers::pi_v<float> / 180.0f;
-    float c = std::cos(radians), s = std::sin(radians);
+    // Most rectangles are not turned; the overlap tests of the native ad panel ask every frame.
+    const bool turned = localRotation.z != 0;
+    const float radians = localRotation.z * std::numbers::pi_v<float> / 180.0f;
+    const float c = turned ? std::cos(radians) : 1.0f, s = turned ? std::sin(radians) : 0.0f;
     std::array<Vec3, 4> out;
     for (std::size_t i = 0; i < 4; ++i) {
         float dx = (local[i].x - p.x) * localScale.x, dy = (local[i].y - p.y) * localScale.y;
