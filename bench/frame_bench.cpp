@@ -64,7 +64,7 @@ expect no-ad
 )";
 
 class App {
-  public:
+public:
     explicit App(const std::string& layout) {
         fs::create_directories(game_);
         headless::HeadlessOptions options;
@@ -89,7 +89,7 @@ class App {
 
     headless::HeadlessHost& Host() { return *host_; }
 
-  private:
+private:
     bench::TempDir root_{"frame-bench"};
     fs::path game_ = root_.Path() / "game";
     std::unique_ptr<headless::HeadlessHost> host_;
@@ -98,7 +98,8 @@ class App {
 void TimeFrames(benchmark::State& state, headless::HeadlessHost& host) {
     const double before = host.Clock().Time();
     for (auto _ : state) host.RunFrame();
-    state.counters["sim_s_per_wall_s"] = benchmark::Counter(host.Clock().Time() - before, benchmark::Counter::kIsRate);
+    state.counters["sim_s_per_wall_s"] =
+        benchmark::Counter(host.Clock().Time() - before, benchmark::Counter::kIsRate);
 }
 
 void PageFrame(benchmark::State& state, std::initializer_list<const char*> steps) {
@@ -112,8 +113,12 @@ void PageFrame(benchmark::State& state, std::initializer_list<const char*> steps
     TimeFrames(state, app.Host());
 }
 
-void BM_FrameMainMenu(benchmark::State& state) { PageFrame(state, {kToMainMenu}); }
-void BM_FrameModList(benchmark::State& state) { PageFrame(state, {kToMainMenu, kToModList}); }
+void BM_FrameMainMenu(benchmark::State& state) {
+    PageFrame(state, {kToMainMenu});
+}
+void BM_FrameModList(benchmark::State& state) {
+    PageFrame(state, {kToMainMenu, kToModList});
+}
 void BM_FrameResultWithNativeAd(benchmark::State& state) {
     PageFrame(state, {kToMainMenu, kToModList, kToResultWithNativeAd});
 }
@@ -134,7 +139,8 @@ void BM_FrameBareScene(benchmark::State& state) {
     scene.Start();
     const double before = clock.Time();
     for (auto _ : state) scene.RunFrame();
-    state.counters["sim_s_per_wall_s"] = benchmark::Counter(clock.Time() - before, benchmark::Counter::kIsRate);
+    state.counters["sim_s_per_wall_s"] =
+        benchmark::Counter(clock.Time() - before, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_FrameBareScene)->UseRealTime();

@@ -9,7 +9,8 @@ int main(int, char**) {
         std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 360, 640, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 360, 640, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (renderer == nullptr) {
         std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());

@@ -117,10 +117,14 @@ void CopyWith(benchmark::State& state, bool sync) {
     fs::remove(target);
 }
 
-void BM_StageCp(benchmark::State& state) { CopyWith(state, false); }
+void BM_StageCp(benchmark::State& state) {
+    CopyWith(state, false);
+}
 BENCHMARK(BM_StageCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_StageCpThenSync(benchmark::State& state) { CopyWith(state, true); }
+void BM_StageCpThenSync(benchmark::State& state) {
+    CopyWith(state, true);
+}
 BENCHMARK(BM_StageCpThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

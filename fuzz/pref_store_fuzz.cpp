@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (values->empty()) return 0;  // nothing was written
     const auto bytes = platform::FileSystem::ReadAllBytes(path);
     std::string again;
-    const auto reread = PrefStore::ParseText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), again);
+    const auto reread = PrefStore::ParseText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), again);
     if (!reread || *reread != *values) std::abort();
     return 0;
 }

@@ -57,8 +57,8 @@ constexpr AdFormat kFullScreenFormats[] = {AdFormat::Interstitial, AdFormat::Rew
 // The lines the engine writes when it catches an exception at one of its boundaries (a hook, a
 // listener, a routine step, a tween callback, a dispatched action, input delivery, a frame service).
 bool IsCaughtException(const std::string& text) {
-    return text.find("xception in ") != std::string::npos || text.find("xception while ") != std::string::npos ||
-           text.rfind("Tween error", 0) == 0;
+    return text.find("xception in ") != std::string::npos ||
+           text.find("xception while ") != std::string::npos || text.rfind("Tween error", 0) == 0;
 }
 
 bool IsWithin(const engine::GameObject& object, const engine::GameObject& ancestor) {
@@ -127,7 +127,9 @@ struct Monkey::State {
     bool Stopped() { return !report.violation.empty() || Now() >= endTime; }
 
     // --- random choices ---
-    double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+    double Uniform(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    }
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
     template <class T>
     T& PickOne(std::vector<T>& items) {
@@ -193,7 +195,8 @@ struct Monkey::State {
         if (controller == nullptr) return;
         const bool on = controller->Object().ActiveInHierarchy();
         const double limit = kManualInstallWait + 3 * host.Clock().Step();
-        if (on && !savingOn && !manualStartedAt) Violate("the saving pop-up came on with no manual install started");
+        if (on && !savingOn && !manualStartedAt)
+            Violate("the saving pop-up came on with no manual install started");
         if (on && manualStartedAt && Now() - *manualStartedAt > limit)
             Violate("the saving pop-up is still on " + Seconds(Now() - *manualStartedAt) +
                     " after the manual install began, with no install waiting for the plugin");
@@ -210,7 +213,8 @@ struct Monkey::State {
         const FileStamp stamp = FileStamp::Of(path);
         if (stamp == prefsStamp) return;
         prefsStamp = stamp;
-        if (!platform::PrefStore::IsReadable(path)) Violate("the preference file '" + path + "' cannot be read");
+        if (!platform::PrefStore::IsReadable(path))
+            Violate("the preference file '" + path + "' cannot be read");
     }
 
     void NoteScreens() {
@@ -267,8 +271,10 @@ struct Monkey::State {
     bool Tappable(engine::Component& widget, engine::GameObject& object) {
         if (widget.IsDestroyed() || !object.ActiveInHierarchy() || !engine::InteractableInHierarchy(object))
             return false;
-        if (auto* button = dynamic_cast<engine::Button*>(&widget); button && !button->interactable) return false;
-        if (auto* toggle = dynamic_cast<engine::Toggle*>(&widget); toggle && !toggle->interactable) return false;
+        if (auto* button = dynamic_cast<engine::Button*>(&widget); button && !button->interactable)
+            return false;
+        if (auto* toggle = dynamic_cast<engine::Toggle*>(&widget); toggle && !toggle->interactable)
+            return false;
         auto* rect = object.Rect();
         if (rect == nullptr) return false;
         auto* hit = engine::EventSystem::Raycast(Scene(), rect->WorldCenter());
@@ -373,16 +379,20 @@ struct Monkey::State {
         for (AdFormat format : kAllFormats) {
             if (ads.PendingLoads(format) == 0) continue;
             const std::string name(platform::ads::ToString(format));
-            choices.push_back({6, "ad fill " + name, [&ads, format] { ads.CompleteOldestLoad(format, true); }});
-            choices.push_back({2, "ad fail " + name, [&ads, format] { ads.CompleteOldestLoad(format, false); }});
+            choices.push_back(
+                {6, "ad fill " + name, [&ads, format] { ads.CompleteOldestLoad(format, true); }});
+            choices.push_back(
+                {2, "ad fail " + name, [&ads, format] { ads.CompleteOldestLoad(format, false); }});
         }
         for (AdFormat format : kFullScreenFormats) {
             const std::string name(platform::ads::ToString(format));
-            choices.push_back({1, "ad display failure " + name, [&ads, format] { ads.FailNextDisplay(format); }});
+            choices.push_back(
+                {1, "ad display failure " + name, [&ads, format] { ads.FailNextDisplay(format); }});
         }
         if (auto showing = ads.ShowingFormat()) {
             const bool rewarded = *showing == AdFormat::Rewarded;
-            choices.push_back({rewarded ? 4 : 12, rewarded ? "ad close early" : "ad close", [&ads] { ads.CloseShowing(); }});
+            choices.push_back({rewarded ? 4 : 12, rewarded ? "ad close early" : "ad close",
+                               [&ads] { ads.CloseShowing(); }});
             if (rewarded) choices.push_back({8, "ad reward", [&ads] { ads.GrantReward(); }});
         }
         int total = 0;
@@ -411,10 +421,14 @@ struct Monkey::State {
             int weight;
             void (State::*send)();
         };
-        const Weighted open[] = {{55, &State::Tap}, {8, &State::Back},       {12, &State::Wait},
-                                 {15, &State::AdOutcome}, {4, &State::PauseAndResume}, {6, &State::ChangeLanguage}};
-        const Weighted underAd[] = {{10, &State::Tap}, {10, &State::Back}, {15, &State::Wait},
-                                    {60, &State::AdOutcome}, {5, &State::PauseAndResume}};
+        const Weighted open[] = {{55, &State::Tap},           {8, &State::Back},
+                                 {12, &State::Wait},          {15, &State::AdOutcome},
+                                 {4, &State::PauseAndResume}, {6, &State::ChangeLanguage}};
+        const Weighted underAd[] = {{10, &State::Tap},
+                                    {10, &State::Back},
+                                    {15, &State::Wait},
+                                    {60, &State::AdOutcome},
+                                    {5, &State::PauseAndResume}};
         const Weighted* table = covered ? underAd : open;
         const std::size_t count = covered ? std::size(underAd) : std::size(open);
         int total = 0;
@@ -434,7 +448,8 @@ struct Monkey::State {
     }
 };
 
-Monkey::Monkey(headless::HeadlessHost& host, std::uint64_t seed) : state_(std::make_unique<State>(host, seed)) {
+Monkey::Monkey(headless::HeadlessHost& host, std::uint64_t seed)
+    : state_(std::make_unique<State>(host, seed)) {
     auto& s = *state_;
     for (auto* component : s.Scene().AllComponents()) {
         if (auto* windows = dynamic_cast<WindowsManager*>(component)) s.windows = windows;
@@ -475,7 +490,8 @@ Monkey::~Monkey() {
     ads.OnShowStarted.Unsubscribe(state_->showStartedId);
     ads.OnShowEnded.Unsubscribe(state_->showEndedId);
     engine::Log::SetSink([](const engine::LogLine& line) {
-        std::fprintf(stderr, "[%s] %s\n", std::string(engine::LevelName(line.level)).c_str(), line.text.c_str());
+        std::fprintf(stderr, "[%s] %s\n", std::string(engine::LevelName(line.level)).c_str(),
+                     line.text.c_str());
     });
     engine::Log::SetSinkLevel(engine::LogLevel::Warning);
 }
@@ -496,8 +512,9 @@ MonkeyReport Monkey::Run(double simulatedSeconds) {
 void PrintReport(const MonkeyReport& report, std::ostream& out) {
     long long sent = 0;
     for (const auto& [kind, count] : report.events) sent += count;
-    out << "monkey: seed " << report.seed << ": " << std::fixed << std::setprecision(1) << report.simulatedSeconds
-        << " simulated s in " << report.frames << " frames" << std::defaultfloat << "\n";
+    out << "monkey: seed " << report.seed << ": " << std::fixed << std::setprecision(1)
+        << report.simulatedSeconds << " simulated s in " << report.frames << " frames" << std::defaultfloat
+        << "\n";
     out << "events sent: " << sent << "\n";
     for (const auto& [kind, count] : report.events) out << "  " << kind << ": " << count << "\n";
     out << "screens visited: " << report.screens.size() << "\n";
@@ -523,7 +540,7 @@ namespace {
 // Ends the process with a report when no frame finishes for a long time: a hang is a finding too, and
 // one that never returns to the loop that would report it.
 class HangWatch {
-  public:
+public:
     HangWatch(std::uint64_t seed, const std::atomic<long long>& frames) : seed_(seed), frames_(frames) {
         thread_ = std::thread([this] { Watch(); });
     }
@@ -536,7 +553,7 @@ class HangWatch {
         thread_.join();
     }
 
-  private:
+private:
     static constexpr auto kLimit = std::chrono::seconds(120);
 
     void Watch() {
@@ -550,7 +567,8 @@ class HangWatch {
                 since = std::chrono::steady_clock::now();
             } else if (std::chrono::steady_clock::now() - since > kLimit) {
                 std::fprintf(stderr, "monkey: seed %llu: frame %lld has not finished in %lld s (a hang)\n",
-                             static_cast<unsigned long long>(seed_), now + 1, static_cast<long long>(kLimit.count()));
+                             static_cast<unsigned long long>(seed_), now + 1,
+                             static_cast<long long>(kLimit.count()));
                 std::_Exit(1);
             }
         }
@@ -572,15 +590,18 @@ int RunMonkey(headless::HeadlessOptions options, const host::AppCatalogue& catal
     try {
         if (options.app.dataDir.empty()) {
             std::string pattern = (fs::temp_directory_path() / "addon-monkey-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary data folder");
+            if (::mkdtemp(pattern.data()) == nullptr)
+                throw std::runtime_error("cannot make a temporary data folder");
             temporary = pattern;
             options.app.dataDir = pattern;
             options.freshData = true;
         }
         const fs::path data = options.app.dataDir;
-        const fs::path game = options.app.gameDir.empty() ? data / "monkey" / "game" : fs::path(options.app.gameDir);
+        const fs::path game =
+            options.app.gameDir.empty() ? data / "monkey" / "game" : fs::path(options.app.gameDir);
         if (options.app.gameDir.empty()) options.app.gameDir = game.string();
-        if (options.app.downloadsDir.empty()) options.app.downloadsDir = (data / "monkey" / "downloads").string();
+        if (options.app.downloadsDir.empty())
+            options.app.downloadsDir = (data / "monkey" / "downloads").string();
 
         out << "monkey: seed " << options.app.seed << ", " << minutes << " simulated minutes, data folder "
             << data.string() << std::endl;

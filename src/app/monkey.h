@@ -36,7 +36,7 @@ struct MonkeyReport {
 void PrintReport(const MonkeyReport& report, std::ostream& out);
 
 class Monkey {
-  public:
+public:
     // The host must have started the app on a layout with the app's window manager; from here on the
     // sandbox ad network is in manual mode, so that every ad outcome is one of the monkey's events.
     Monkey(headless::HeadlessHost& host, std::uint64_t seed);
@@ -49,7 +49,7 @@ class Monkey {
     // Frames run so far; safe to read from another thread (a watch for hangs).
     const std::atomic<long long>& FramesDone() const;
 
-  private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -34,7 +34,7 @@ namespace localization {
 class LocalizationSystem;
 }
 namespace java {
-class JavaHost;
+struct JavaHost;
 }
 }  // namespace platform
 

@@ -74,17 +74,21 @@ TEST(Monkey, ItReportsEachBrokenRule) {
     } cases[] = {
         {"a listener attached twice",
          [](MonkeyApp& app, Bound& bound) {
-             auto* button = app.host->App().Scene().Find("MainMenu/toModsButton")->GetComponent<engine::Button>();
+             auto* button =
+                 app.host->App().Scene().Find("MainMenu/toModsButton")->GetComponent<engine::Button>();
              button->onClick.AddListener(&bound, &Bound::Hit);
              button->onClick.AddListener(&bound, &Bound::Hit);
          },
          "'MainMenu/SafeArea/toModsButton' has a click listener attached more than once"},
         {"a torn preference file",
-         [](MonkeyApp& app, Bound&) { jvmtest::WriteBytes(app.host->App().Prefs().Path(), "{\"sound\": 1, \"loc"); },
+         [](MonkeyApp& app, Bound&) {
+             jvmtest::WriteBytes(app.host->App().Prefs().Path(), "{\"sound\": 1, \"loc");
+         },
          "cannot be read"},
         {"an exception at the engine's boundary",
          [](MonkeyApp& app, Bound&) {
-             app.host->App().Scene().Dispatcher().Enqueue([] { throw std::runtime_error("broken on purpose"); });
+             app.host->App().Scene().Dispatcher().Enqueue(
+                 [] { throw std::runtime_error("broken on purpose"); });
          },
          "an exception reached the engine's boundary: Exception in dispatched action: broken on purpose"},
         {"a saving pop-up with no install",

@@ -30,7 +30,8 @@ TEST(MinecraftPluginFaults, APackThatCannotBeWrittenIsReportedAndNotHandedOn) {
 
     EXPECT_FALSE(plugin.AddModFromApp(kPack));
     EXPECT_TRUE(s.opener.Files().empty());
-    EXPECT_NE(plugin.LastStagingError().find("Cannot write pack: "), std::string::npos) << plugin.LastStagingError();
+    EXPECT_NE(plugin.LastStagingError().find("Cannot write pack: "), std::string::npos)
+        << plugin.LastStagingError();
 
     plugin.AddModFromAppManually(kPack, "Saved.mcpack");
     ASSERT_EQ(s.reports->all.size(), 1u);
@@ -47,15 +48,16 @@ TEST(MinecraftPluginFaults, APluginThatThrowsBeforeReportingIsReportedAsAnError)
     JNIEnv* env = platform::java::Jvm::Get().Env();
     jclass pluginClass = env->FindClass("com/mcpe/mcplugin/PluginMinecraft");
     ASSERT_NE(pluginClass, nullptr);
-    env->SetStaticObjectField(pluginClass,
-                              env->GetStaticFieldID(pluginClass, "settings", "Lcom/mcpe/mcplugin/PluginSettings;"),
-                              nullptr);
+    env->SetStaticObjectField(
+        pluginClass, env->GetStaticFieldID(pluginClass, "settings", "Lcom/mcpe/mcplugin/PluginSettings;"),
+        nullptr);
     env->DeleteLocalRef(pluginClass);
 
     EXPECT_THROW(plugin.AddModFromAppManually(kPack, "Saved.mcpack"), platform::java::JavaError);
     ASSERT_EQ(s.reports->all.size(), 1u);
     EXPECT_FALSE(s.reports->all[0].success);
-    EXPECT_NE(s.reports->all[0].error.find("IllegalStateException"), std::string::npos) << s.reports->all[0].error;
+    EXPECT_NE(s.reports->all[0].error.find("IllegalStateException"), std::string::npos)
+        << s.reports->all[0].error;
     EXPECT_EQ(ReadBytes(s.Staged(kPack)), ReadBytes(AssetPack(kPack)));
 }
 

@@ -71,11 +71,11 @@ expect active InstallScreen
 
 struct StoredState {
     std::optional<platform::PrefStore::Values> prefs;  // empty: no preference file
-    std::map<std::string, std::string> staged;        // staged packs by name, their bytes
+    std::map<std::string, std::string> staged;         // staged packs by name, their bytes
 };
 
 class FaultApp {
-  public:
+public:
     struct Options {
         std::function<void(headless::HeadlessOptions&)> adjust;
         bool copyAssets = false;  // a private copy of the asset folder that a test may break
@@ -124,7 +124,8 @@ class FaultApp {
     // (a close, back or back-to-mods button, the message's or the question's button), or press the back key;
     // a second each time. True once the main menu is on and uncovered.
     bool GetBackToMenu(int attempts = 30) {
-        static const std::vector<std::string> ways = {"closeButton", "backButton", "backToModsButton", "noButton", "yesButton"};
+        static const std::vector<std::string> ways = {"closeButton", "backButton", "backToModsButton",
+                                                      "noButton", "yesButton"};
         for (int i = 0; i < attempts; ++i) {
             host_->RunFrame();
             auto& ads = host_->App().Ads();
@@ -176,7 +177,8 @@ class FaultApp {
                 << name << " is torn";
         }
         for (const auto& [name, bytes] : now.staged) {
-            if (name.find(".tmp-") != std::string::npos) ADD_FAILURE() << "a temporary file was left: " << name;
+            if (name.find(".tmp-") != std::string::npos)
+                ADD_FAILURE() << "a temporary file was left: " << name;
         }
     }
 
@@ -199,7 +201,7 @@ class FaultApp {
 
     // Outside the JVM tests' private folder, so that a test may act as another user in it.
     class Root {
-      public:
+    public:
         Root() {
             std::string pattern = (fs::temp_directory_path() / "addon-fault-XXXXXX").string();
             if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -213,7 +215,7 @@ class FaultApp {
         }
         const fs::path& Path() const { return path_; }
 
-      private:
+    private:
         fs::path path_;
     };
 
@@ -223,7 +225,7 @@ class FaultApp {
     fs::path downloads = root.Path() / "downloads";
     fs::path assets;
 
-  private:
+private:
     // The page last shown and still on: the pages are roots that draw in file order, so the active one
     // that comes last is on top.
     bool TopPageIs(const std::string& name) {
@@ -240,9 +242,11 @@ class FaultApp {
                 auto* button = dynamic_cast<engine::Button*>(component);
                 if (button == nullptr || button->Object().Name() != name) continue;
                 auto& object = button->Object();
-                if (!object.ActiveInHierarchy() || !button->interactable || !engine::InteractableInHierarchy(object))
+                if (!object.ActiveInHierarchy() || !button->interactable ||
+                    !engine::InteractableInHierarchy(object))
                     continue;
-                for (auto* o = engine::EventSystem::Raycast(Scene(), object.Rect()->WorldCenter()); o; o = o->Parent())
+                for (auto* o = engine::EventSystem::Raycast(Scene(), object.Rect()->WorldCenter()); o;
+                     o = o->Parent())
                     if (o == &object) return &object;
             }
         }

@@ -171,11 +171,11 @@ ads close
 frames 2
 )"));
     fromSdkThread([&] {
-        sdk.rewardedEvents.OnReceivedReward.Raise(rewarded.adUnitId, platform::ads::Reward{"coins", 1}, rewarded);
+        sdk.rewardedEvents.OnReceivedReward.Raise(rewarded.adUnitId, platform::ads::Reward{"coins", 1},
+                                                  rewarded);
         sdk.rewardedEvents.OnHidden.Raise(rewarded.adUnitId, rewarded);
-        sdk.rewardedEvents.OnDisplayFailed.Raise(rewarded.adUnitId,
-                                                 platform::ads::MakeError(platform::ads::AdErrorCode::DisplayFailed),
-                                                 rewarded);
+        sdk.rewardedEvents.OnDisplayFailed.Raise(
+            rewarded.adUnitId, platform::ads::MakeError(platform::ads::AdErrorCode::DisplayFailed), rewarded);
         sdk.appOpenEvents.OnHidden.Raise(manager.appOpenAdKey, rewarded);
     });
     app.RunSeconds(2);
@@ -209,10 +209,12 @@ TEST(FaultInjection, APluginThatFailsThrowsOrNeverAnswersLetsTheUserGoOn) {
         std::function<void(FaultApp&)> breakIt;
         bool saved;  // whether the pack still lands in the download folder
     } cases[] = {
-        {"reports an error", [](FaultApp& app) {
+        {"reports an error",
+         [](FaultApp& app) {
              fs::remove_all(app.downloads);
              jvmtest::WriteBytes(app.downloads, "a file where the download folder should be");
-         }, false},
+         },
+         false},
         {"throws", [](FaultApp&) { BreakThePlugin(); }, false},
         {"never answers", [](FaultApp&) { SilenceThePlugin(); }, true},
     };
@@ -225,7 +227,8 @@ TEST(FaultInjection, APluginThatFailsThrowsOrNeverAnswersLetsTheUserGoOn) {
         c.breakIt(app);
 
         // Automatic install: whatever the plugin does, the user is not stuck on the page.
-        app.Scene().GetInput().QueueTap(app.Scene().Find("InstallScreen/installModButton")->Rect()->WorldCenter());
+        app.Scene().GetInput().QueueTap(
+            app.Scene().Find("InstallScreen/installModButton")->Rect()->WorldCenter());
         app.RunSeconds(1);
         EXPECT_TRUE(app.GetBackToMenu());
 
@@ -314,7 +317,7 @@ expect active InstallScreenResult
 // Writes fail while it lasts: every file write of the process past zero bytes (a full disk), with the
 // signal that would end the process ignored.
 class FullDisk {
-  public:
+public:
     FullDisk() {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previous_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -327,7 +330,7 @@ class FullDisk {
         ::signal(SIGXFSZ, previous_);
     }
 
-  private:
+private:
     rlimit saved_{};
     sighandler_t previous_;
 };
@@ -335,7 +338,7 @@ class FullDisk {
 // The data folder cannot be written while it lasts: its modes say so, and root, whom modes do not
 // stop, works as an unprivileged user on this thread (the one that runs the app) meanwhile.
 class ReadOnlyFolder {
-  public:
+public:
     explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
         SetWritable(false);
         if (::geteuid() == 0) ::setfsuid(65534);
@@ -345,7 +348,7 @@ class ReadOnlyFolder {
         SetWritable(true);
     }
 
-  private:
+private:
     void SetWritable(bool writable) {
         const auto mode = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
         const auto how = writable ? fs::perm_options::add : fs::perm_options::remove;

@@ -80,15 +80,16 @@ TEST(ComponentFrameHooks, TheFrameLoopStillRunsEveryHookInCreationOrder) {
     scene.Start();
 
     scene.RunFrame();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:first", "b:first", "c:first", "a:frame", "b:frame", "c:frame"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:first", "b:first", "c:first", "a:frame", "b:frame", "c:frame"}));
 
     // Switched on frames later, it has its first frame then, in its place among the others.
     log.clear();
     scene.RunFrame();
     late.SetActive(true);
     scene.RunFrame();
-    EXPECT_EQ(log, (std::vector<std::string>{"a:frame", "b:frame", "c:frame", "late:first", "a:frame", "b:frame",
-                                             "c:frame", "late:frame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:frame", "b:frame", "c:frame", "late:first", "a:frame",
+                                             "b:frame", "c:frame", "late:frame"}));
     late.SetActive(false);
 
     log.clear();
