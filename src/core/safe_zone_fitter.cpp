@@ -16,6 +16,6 @@ void SafeZoneFitter::OnCreate() {
     const engine::Rect safe = screen->SafeArea();
     const auto width = static_cast<float>(screen->Width());
     const auto height = static_cast<float>(screen->Height());
-    rect->anchorMin = {safe.x / width, safe.y / height};
-    rect->anchorMax = {(safe.x + safe.width) / width, (safe.y + safe.height) / height};
+    rect->SetAnchors({safe.x / width, safe.y / height},
+                     {(safe.x + safe.width) / width, (safe.y + safe.height) / height});
 }

@@ -27,10 +27,10 @@ using platform::ads::SandboxNativeAd;
 
 engine::RectTransform& Place(engine::GameObject& object, float x, float y, float w, float h) {
     auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.pivot = {0, 0};
-    rect.sizeDelta = {w, h};
-    rect.localPosition = {x, y, 0};
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({w, h});
+    rect.SetLocalPosition({x, y, 0});
     return rect;
 }
 
@@ -342,18 +342,18 @@ TEST(NativeAdsManager, CollidersUnderAListedControlAreOffAndAFullBlockKeepsThemA
     NativeScene s;
     s.panel->transformsToCheck = {s.control};
     // Over the headline (140..740 x 450..530); the store (140..440 x 400..440) only touches it along y=440.
-    s.control->localPosition = {700, 440, 0};
-    s.control->sizeDelta = {60, 60};
+    s.control->SetLocalPosition({700, 440, 0});
+    s.control->SetSizeDelta({60, 60});
     s.Frame();
     EXPECT_EQ(s.ColliderStates(), (std::vector<bool>{true, false, true, true, true, true}));
 
     s.panel->EnableDisableColliders(false);
     EXPECT_TRUE(s.panel->FullBlock());
-    s.control->localPosition = {2000, 2000, 0};
+    s.control->SetLocalPosition({2000, 2000, 0});
     s.RunFor(1);
     EXPECT_EQ(s.ColliderStates(), std::vector<bool>(6, false));
 
-    s.control->localPosition = {700, 440, 0};
+    s.control->SetLocalPosition({700, 440, 0});
     s.panel->EnableDisableColliders(true);
     EXPECT_EQ(s.ColliderStates(), std::vector<bool>(6, true)) << "all on at once";
     s.Frame();

@@ -28,11 +28,11 @@ struct Canvas {
     engine::RectTransform& Add(const Box& box) {
         auto& object = root.AddChild("Box");
         auto& rect = object.AddComponent<engine::RectTransform>();
-        rect.anchorMin = rect.anchorMax = {0, 0};
-        rect.pivot = {0.5f, 0.5f};
-        rect.sizeDelta = {box.w, box.h};
-        rect.localPosition = {box.x + box.w / 2, box.y + box.h / 2, 0};
-        rect.localRotation = {0, 0, box.rotation};
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetSizeDelta({box.w, box.h});
+        rect.SetLocalPosition({box.x + box.w / 2, box.y + box.h / 2, 0});
+        rect.SetLocalRotation({0, 0, box.rotation});
         return rect;
     }
 };

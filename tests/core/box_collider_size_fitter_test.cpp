@@ -19,9 +19,9 @@ TEST(BoxColliderSizeFitter, GivesTheColliderTheRectanglesWidthAndHeightAndKeepsI
     canvas.AddComponent<engine::Canvas>();
     auto& button = canvas.AddChild("Button");
     auto& rect = button.AddComponent<engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {0.5f, 0};
-    rect.sizeDelta = {-40, 120};
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0.5f, 0});
+    rect.SetSizeDelta({-40, 120});
     auto& collider = button.AddComponent<engine::BoxCollider>();
     collider.size = {1, 1, 7};
     collider.center = {3, 4, 5};

@@ -33,7 +33,7 @@ struct LinkScene {
         canvas.AddComponent<engine::Canvas>();
         auto& text = canvas.AddChild("Policy");
         auto& rect = text.AddComponent<engine::RectTransform>();
-        rect.sizeDelta = {1000, 400};
+        rect.SetSizeDelta({1000, 400});
         label = &text.AddComponent<engine::TextLabel>();
         label->raycastTarget = true;
         label->text = R"(Read <link="https://example.org/privacy">the policy</link> or )"

@@ -29,21 +29,21 @@ TEST(SafeZoneFitter, FitsTheAnchorsToTheSafeAreaWhenCreatedAndOnlyThen) {
         scene.Platform().screen = &screen;
         auto& object = scene.CreateRoot("SafeArea");
         auto& rect = object.AddComponent<engine::RectTransform>();
-        rect.sizeDelta = {-20, -30};
-        rect.localPosition = {5, 6, 0};
+        rect.SetSizeDelta({-20, -30});
+        rect.SetLocalPosition({5, 6, 0});
         object.AddComponent<SafeZoneFitter>();
         scene.Start();
 
-        EXPECT_FLOAT_EQ(rect.anchorMin.x, c.anchorMin.x);
-        EXPECT_FLOAT_EQ(rect.anchorMin.y, c.anchorMin.y);
-        EXPECT_FLOAT_EQ(rect.anchorMax.x, c.anchorMax.x);
-        EXPECT_FLOAT_EQ(rect.anchorMax.y, c.anchorMax.y);
-        EXPECT_EQ(rect.sizeDelta, (engine::Vec2{-20, -30}));
-        EXPECT_EQ(rect.localPosition, (engine::Vec3{5, 6, 0}));
+        EXPECT_FLOAT_EQ(rect.AnchorMin().x, c.anchorMin.x);
+        EXPECT_FLOAT_EQ(rect.AnchorMin().y, c.anchorMin.y);
+        EXPECT_FLOAT_EQ(rect.AnchorMax().x, c.anchorMax.x);
+        EXPECT_FLOAT_EQ(rect.AnchorMax().y, c.anchorMax.y);
+        EXPECT_EQ(rect.SizeDelta(), (engine::Vec2{-20, -30}));
+        EXPECT_EQ(rect.LocalPosition(), (engine::Vec3{5, 6, 0}));
 
         screen.Settings().safeArea = {0, 0, 500, 500};
         scene.RunFrame();
-        EXPECT_FLOAT_EQ(rect.anchorMax.x, c.anchorMax.x) << "a later change is not followed";
+        EXPECT_FLOAT_EQ(rect.AnchorMax().x, c.anchorMax.x) << "a later change is not followed";
     }
 }
 

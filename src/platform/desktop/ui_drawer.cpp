@@ -50,7 +50,7 @@ bool Pressed(const engine::GameObject& object) {
 engine::Vec2 UiDrawer::ReferenceSize(const engine::Scene& scene) {
     for (const auto& root : scene.Roots())
         if (auto* canvas = root->GetComponent<engine::Canvas>())
-            return {canvas->referenceWidth, canvas->referenceHeight};
+            return {canvas->ReferenceWidth(), canvas->ReferenceHeight()};
     return {1080, 1920};
 }
 

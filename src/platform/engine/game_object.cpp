@@ -41,8 +41,12 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     Component& ref = *component;
     ref.object_ = this;
     ref.typeName_ = std::move(typeName);
-    if (auto* rect = dynamic_cast<RectTransform*>(&ref); rect && !rect_) rect_ = rect;
-    if (auto* canvas = dynamic_cast<Canvas*>(&ref); canvas && !canvas_) canvas_ = canvas;
+    auto* rect = dynamic_cast<RectTransform*>(&ref);
+    auto* canvas = dynamic_cast<Canvas*>(&ref);
+    if (rect && !rect_) rect_ = rect;
+    if (canvas && !canvas_) canvas_ = canvas;
+    // A new rectangle or canvas changes where this object's children are laid out.
+    if (rect || canvas) RectTransform::MarkLayoutsChanged();
     components_.push_back(std::move(component));
     scene_.OnAttached(ref);
     return ref;

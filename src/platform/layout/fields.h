@@ -7,6 +7,8 @@
 //       f.Field("interChance", &MainMenuView::interChance);
 //   }
 //
+// A setting kept behind accessors is listed with Property("name", &T::Getter, &T::Setter).
+//
 // Defaults are the C++ member initialisers; a setting the layout leaves out keeps its default.
 // Value kinds: bool, integers (range-checked), float, double, std::string, engine::Vec2/Vec3/Color,
 // enums (by number or by a registered name), std::vector of any kind, records with their own
@@ -65,6 +67,21 @@ public:
         fields_.push_back({std::move(name), [member](engine::Component& c, const Json& j, LoadContext& ctx,
                                                      const std::string& path, engine::Component*) {
                                Codec<V>::Read(j, static_cast<C&>(c).*member, ctx, path, &c);
+                           }});
+        return *this;
+    }
+    // A setting behind a getter and a setter (the setter may note the change): the layout's value is
+    // read over the current one, then handed to the setter.
+    template <class C, class V>
+    ComponentFields& Property(std::string name, V (C::*get)() const, void (C::*set)(V)) {
+        static_assert(std::is_base_of_v<engine::Component, C>, "a component setting must belong to a component");
+        if (FindField(name)) detail::DuplicateName("setting", name);
+        fields_.push_back({std::move(name), [get, set](engine::Component& c, const Json& j, LoadContext& ctx,
+                                                       const std::string& path, engine::Component*) {
+                               auto& component = static_cast<C&>(c);
+                               V value = (component.*get)();
+                               Codec<V>::Read(j, value, ctx, path, &c);
+                               (component.*set)(std::move(value));
                            }});
         return *this;
     }

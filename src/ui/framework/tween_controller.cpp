@@ -52,7 +52,7 @@ engine::Vec3 TweenController::PrepareTargetObjectPosition(AnimationPositionEleme
                                                           bool isReverse) {
     auto& target = RequireTarget(animationElement);
     auto [from, to] = GetValuesPair(animationElement.AnimationElementModel(), isReverse);
-    target.localPosition = from;
+    target.SetLocalPosition(from);
     return to;
 }
 
@@ -74,8 +74,8 @@ void TweenController::AddPositionTween(std::optional<Sequence>& tweenSequence,
     engine::Vec3 to = PrepareTargetObjectPosition(animationElement, isReverse);
     engine::RectTransform* target = animationElement.Target();
     // Linked to the target, so that a destroyed widget is never written to.
-    auto tween = engine::tween::LocalMoveTo([target] { return target->localPosition; },
-                                            [target](engine::Vec3 value) { target->localPosition = value; },
+    auto tween = engine::tween::LocalMoveTo([target] { return target->LocalPosition(); },
+                                            [target](engine::Vec3 value) { target->SetLocalPosition(value); },
                                             to, animationElement.AnimationElementModel().duration)
                      .SetLink(target->Lifetime());
     auto& sequence = EnsureSequence(tweenSequence);

@@ -56,10 +56,10 @@ protected:
         auto& object = parent.AddChild(name);
         auto& rect = object.AddComponent<engine::RectTransform>();
         auto parentRect = parent.Rect()->LayoutRect();
-        rect.anchorMin = rect.anchorMax = {0, 0};
-        rect.pivot = {0, 0};
-        rect.sizeDelta = {r.width, r.height};
-        rect.localPosition = {r.x - parentRect.x, r.y - parentRect.y, 0};
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta({r.width, r.height});
+        rect.SetLocalPosition({r.x - parentRect.x, r.y - parentRect.y, 0});
         return object;
     }
 
@@ -182,14 +182,17 @@ TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
     };
     const auto still = record();
     EXPECT_EQ(record(), still);
+    const auto nudge = [&](float dx) {
+        auto& rect = *image.Object().Rect();
+        rect.SetLocalPosition(rect.LocalPosition() + engine::Vec3{dx, 0, 0});
+    };
     struct Case {
         const char* name;
         std::function<void()> change, undo;
     } cases[] = {
         {"colour", [&] { image.color.g = 0.5f; }, [&] { image.color.g = 0; }},
         {"text", [&] { label.text = "Pastel Wooll"; }, [&] { label.text = "Pastel Wool"; }},
-        {"position", [&] { image.Object().Rect()->localPosition.x += 1; },
-         [&] { image.Object().Rect()->localPosition.x -= 1; }},
+        {"position", [&] { nudge(1); }, [&] { nudge(-1); }},
         {"switched off", [&] { image.Object().SetActive(false); }, [&] { image.Object().SetActive(true); }},
     };
     for (const auto& c : cases) {

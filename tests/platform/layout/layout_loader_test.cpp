@@ -145,10 +145,10 @@ TEST_F(LayoutLoaderOnGoodFile, SetsGivenSettingsAndKeepsDefaultsForOmittedOnes) 
     auto& title = Find(scene, "Canvas/Title");
     auto* rect = title.Rect();
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->anchorMin, (engine::Vec2{0, 1}));
-    EXPECT_EQ(rect->anchorMax, (engine::Vec2{0.5f, 0.5f}));
-    EXPECT_EQ(rect->sizeDelta, (engine::Vec2{100, 100}));
-    EXPECT_EQ(rect->localScale, (engine::Vec3{2, 2, 1})) << "a two-number scale keeps z";
+    EXPECT_EQ(rect->AnchorMin(), (engine::Vec2{0, 1}));
+    EXPECT_EQ(rect->AnchorMax(), (engine::Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(rect->SizeDelta(), (engine::Vec2{100, 100}));
+    EXPECT_EQ(rect->LocalScale(), (engine::Vec3{2, 2, 1})) << "a two-number scale keeps z";
     auto* label = title.GetComponent<engine::TextLabel>();
     EXPECT_EQ(label->text, "Hello");
     EXPECT_EQ(label->alignment, engine::TextAlignment::TopLeft);
@@ -156,8 +156,8 @@ TEST_F(LayoutLoaderOnGoodFile, SetsGivenSettingsAndKeepsDefaultsForOmittedOnes) 
     EXPECT_EQ(label->color, (engine::Color{1, 0, 0, 128 / 255.0f}));
 
     auto* canvas = Find(scene, "Canvas").GetComponent<engine::Canvas>();
-    EXPECT_FLOAT_EQ(canvas->referenceWidth, 720);
-    EXPECT_FLOAT_EQ(canvas->referenceHeight, 1920);
+    EXPECT_FLOAT_EQ(canvas->ReferenceWidth(), 720);
+    EXPECT_FLOAT_EQ(canvas->ReferenceHeight(), 1920);
 }
 
 TEST_F(LayoutLoaderOnGoodFile, ResolvesForwardRelativeAndListedReferences) {

@@ -82,9 +82,9 @@ TEST_F(ScreenSequence, PositionAndAlphaElementsMixInOneSequence) {
     screen.view->animationElements = {first, &move};
     world.Start();
     screen.view->StartSequence(false, nullptr);
-    EXPECT_EQ(move.target->localPosition, (engine::Vec3{0, -50, 0}));
+    EXPECT_EQ(move.target->LocalPosition(), (engine::Vec3{0, -50, 0}));
     world.RunFrames(10);
-    EXPECT_EQ(move.target->localPosition, (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(move.target->LocalPosition(), (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(first->target->Alpha(), 1.0f);
 }
 

@@ -35,7 +35,7 @@ TEST(TweenController, PreparingSetsTheTargetToTheFirstValueAndReturnsTheSecond) 
     world.Start();
 
     EXPECT_EQ(world.tweens->PrepareTargetObjectPosition(move, false), (engine::Vec3{0, 0, 0}));
-    EXPECT_EQ(move.target->localPosition, (engine::Vec3{0, -100, 0}));
+    EXPECT_EQ(move.target->LocalPosition(), (engine::Vec3{0, -100, 0}));
     EXPECT_EQ(world.tweens->PrepareTargetObjectAlpha(fade, true), 0.2f);
     EXPECT_EQ(fade.target->color, (engine::Color{0.1f, 0.2f, 0.3f, 0.9f})) << "red, green and blue stay";
 }
@@ -50,10 +50,10 @@ TEST(TweenController, AppendingToNoSequenceMakesOneAndTheTweenReachesItsValue) {
     ASSERT_TRUE(sequence.has_value());
     sequence->Play();
     world.RunFrames(15);
-    EXPECT_GT(move.target->localPosition.x, 0.0f);
-    EXPECT_LT(move.target->localPosition.x, 10.0f) << "moved smoothly, not snapped";
+    EXPECT_GT(move.target->LocalPosition().x, 0.0f);
+    EXPECT_LT(move.target->LocalPosition().x, 10.0f) << "moved smoothly, not snapped";
     world.RunFrames(16);
-    EXPECT_EQ(move.target->localPosition, (engine::Vec3{10, 20, 0}));
+    EXPECT_EQ(move.target->LocalPosition(), (engine::Vec3{10, 20, 0}));
 }
 
 TEST(TweenController, AnElementWithoutATargetIsRefused) {

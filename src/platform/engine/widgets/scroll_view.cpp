@@ -22,10 +22,10 @@ void ScrollView::SetVerticalNormalizedPosition(float value) {
     if (!content) return;
     // The content hangs from the viewport's top edge: at 1 its top is at the top.
     float offset = (1 - verticalNormalizedPosition_) * ScrollableHeight();
-    content->anchorMin = {content->anchorMin.x, 1};
-    content->anchorMax = {content->anchorMax.x, 1};
-    content->pivot = {content->pivot.x, 1};
-    content->localPosition.y = offset;
+    content->SetAnchors({content->AnchorMin().x, 1}, {content->AnchorMax().x, 1});
+    content->SetPivot({content->Pivot().x, 1});
+    const Vec3 position = content->LocalPosition();
+    content->SetLocalPosition({position.x, offset, position.z});
 }
 
 void ScrollView::ScrollBy(float distance) {

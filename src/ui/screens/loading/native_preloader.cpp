@@ -17,8 +17,8 @@ void NativePreloader::OnEnable() {
     engine::RectTransform* circle = loadingCircle;
     namespace tween = engine::tween;
     loadinAnim = Platform().tweens->Play(
-        tween::RotateTo([circle] { return circle->localRotation; },
-                        [circle](engine::Vec3 angles) { circle->localRotation = angles; },
+        tween::RotateTo([circle] { return circle->LocalRotation(); },
+                        [circle](engine::Vec3 angles) { circle->SetLocalRotation(angles); },
                         engine::Vec3{0, 0, -360}, 2, tween::RotateMode::Beyond360)
             .SetEase(tween::Ease::Linear)
             .SetLoops(-1)

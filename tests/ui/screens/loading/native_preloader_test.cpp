@@ -17,7 +17,7 @@ struct Spinner : ::testing::Test {
     NativePreloader& preloader = object.AddComponent<NativePreloader>();
 
     Spinner() { preloader.loadingCircle = &circle; }
-    float Z() const { return circle.localRotation.z; }
+    float Z() const { return circle.LocalRotation().z; }
 };
 
 TEST_F(Spinner, TurnsLinearlyThroughAFullTurnAndLoopsFromTheStart) {
