@@ -86,6 +86,8 @@ public:
     // and the layout's factories tell it from the class, with FrameHooksOf).
     std::uint8_t FrameHooks() const { return frameHooks_; }
     void DeclareFrameHooks(std::uint8_t hooks) { frameHooks_ = hooks; }
+    // Creation order within the scene: set when the component is attached, counting from 1.
+    std::uint64_t Sequence() const { return sequence_; }
 
 private:
     friend class GameObject;

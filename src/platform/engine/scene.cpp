@@ -85,15 +85,66 @@ GameObject& Scene::CreateRoot(std::string name, bool active) {
 void Scene::OnAttached(Component& component) {
     component.sequence_ = nextSequence_++;
     ordered_.push_back(&component);
-    if (component.frameHooks_ != kNoFrameHooks) firstFramePending_.push_back(&component);
-    if (component.frameHooks_ & kEveryFrameHook) everyFrame_.push_back(&component);
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
     component.created_ = true;
     RunHook(component, "OnCreate", &Component::OnCreate);
     if (!component.destroyed_ && component.Object().ActiveInHierarchy() && !component.enabled_) {
         component.enabled_ = true;
+        ListForFrames(component);
         RunHook(component, "OnEnable", &Component::OnEnable);
+    }
+}
+
+namespace {
+
+bool SequenceBefore(std::uint64_t sequence, const Component* c) { return sequence < c->Sequence(); }
+
+// The lists are few dozen entries long and kept in creation order.
+void InsertInOrder(std::vector<Component*>& list, Component& component) {
+    auto at = std::upper_bound(list.begin(), list.end(), component.Sequence(), SequenceBefore);
+    if (at != list.begin() && *(at - 1) == &component) return;
+    list.insert(at, &component);
+}
+
+bool EraseInOrder(std::vector<Component*>& list, Component& component) {
+    auto at = std::upper_bound(list.begin(), list.end(), component.Sequence(), SequenceBefore);
+    if (at == list.begin() || *(at - 1) != &component) return false;
+    list.erase(at - 1);
+    return true;
+}
+
+}  // namespace
+
+void Scene::ListForFrames(Component& component) {
+    if (component.frameHooks_ != kNoFrameHooks && !component.firstFrameDone_)
+        InsertInOrder(firstFramePending_, component);
+    if (component.frameHooks_ & kEveryFrameHook) InsertInOrder(everyFrame_, component);
+    ++frameListEdits_;
+}
+
+void Scene::UnlistFromFrames(Component& component) {
+    if (component.frameHooks_ == kNoFrameHooks) return;
+    const bool pending = EraseInOrder(firstFramePending_, component);
+    const bool every = EraseInOrder(everyFrame_, component);
+    if (pending || every) ++frameListEdits_;
+}
+
+template <class Visit>
+void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit) {
+    std::uint64_t cursor = 0;  // the sequence of the last component visited
+    std::uint64_t edits = frameListEdits_;
+    std::size_t next = 0;
+    for (;;) {
+        if (edits != frameListEdits_) {
+            next = static_cast<std::size_t>(
+                std::upper_bound(list.begin(), list.end(), cursor, SequenceBefore) - list.begin());
+            edits = frameListEdits_;
+        }
+        if (next >= list.size() || list[next]->sequence_ >= bound) return;
+        Component& c = *list[next++];
+        cursor = c.sequence_;
+        visit(c);
     }
 }
 
@@ -120,6 +171,7 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
             Component& c = *o->components_[i];
             if (!c.created_ || c.enabled_ || c.destroyed_ || !o->activeInHierarchy_) continue;
             c.enabled_ = true;
+            ListForFrames(c);
             RunHook(c, "OnEnable", &Component::OnEnable);
         }
     }
@@ -134,6 +186,7 @@ void Scene::Deactivate(GameObject& object) {
             Component& c = *o->components_[i];
             if (!c.enabled_ || c.destroyed_) continue;
             c.enabled_ = false;
+            UnlistFromFrames(c);
             routines_.KillOwnedBy(&c, true);
             RunHook(c, "OnDisable", &Component::OnDisable);
         }
@@ -149,6 +202,7 @@ void Scene::Destroy(GameObject& object) {
         for (auto& c : o->components_) {
             if (!c->enabled_) continue;
             c->enabled_ = false;
+            UnlistFromFrames(*c);
             RunHook(*c, "OnDisable", &Component::OnDisable);
         }
     }
@@ -161,11 +215,7 @@ void Scene::Destroy(GameObject& object) {
             c->life_.reset();
             std::replace(ordered_.begin(), ordered_.end(), c.get(), static_cast<Component*>(nullptr));
             holes_ = true;
-            if (c->frameHooks_ != kNoFrameHooks)
-                std::replace(firstFramePending_.begin(), firstFramePending_.end(), c.get(),
-                             static_cast<Component*>(nullptr));
-            if (c->frameHooks_ & kEveryFrameHook)
-                std::replace(everyFrame_.begin(), everyFrame_.end(), c.get(), static_cast<Component*>(nullptr));
+            UnlistFromFrames(*c);
         }
     }
     // Detach now, free at the end of the frame.
@@ -216,16 +266,14 @@ void Scene::RunFrame() {
         }
     }
 
-    // 2. first frame
-    frameSnapshot_.assign(firstFramePending_.begin(), firstFramePending_.end());
-    bool firstFramesRan = false;
-    for (auto* c : frameSnapshot_) {
-        if (!c || c->destroyed_ || c->firstFrameDone_ || !c->IsActive()) continue;
-        c->firstFrameDone_ = true;
-        firstFramesRan = true;
-        RunHook(*c, "OnFirstFrame", &Component::OnFirstFrame);
-    }
-    if (firstFramesRan) std::erase_if(firstFramePending_, [](Component* c) { return c && c->firstFrameDone_; });
+    // 2. first frame; a component created by a hook of this frame waits for the next one
+    const std::uint64_t createdBefore = nextSequence_;
+    WalkFrameList(firstFramePending_, createdBefore, [this](Component& c) {
+        if (c.destroyed_ || c.firstFrameDone_ || !c.IsActive()) return;
+        c.firstFrameDone_ = true;
+        if (EraseInOrder(firstFramePending_, c)) ++frameListEdits_;
+        RunHook(c, "OnFirstFrame", &Component::OnFirstFrame);
+    });
 
     // 3. every frame
     for (auto& service : frameServices_) {
@@ -236,11 +284,10 @@ void Scene::RunFrame() {
         }
     }
     dispatcher_.Drain();
-    frameSnapshot_.assign(everyFrame_.begin(), everyFrame_.end());
-    for (auto* c : frameSnapshot_) {
-        if (!c || c->destroyed_ || !c->firstFrameDone_ || !c->IsActive()) continue;
-        RunHook(*c, "OnFrame", &Component::OnFrame);
-    }
+    WalkFrameList(everyFrame_, createdBefore, [this](Component& c) {
+        if (c.destroyed_ || !c.firstFrameDone_ || !c.IsActive()) return;
+        RunHook(c, "OnFrame", &Component::OnFrame);
+    });
 
     // 4. routines
     routines_.ResumeWaiting(routineFrame);
@@ -266,8 +313,6 @@ void Scene::FreeDestroyed() {
     if (!holes_) return;
     holes_ = false;
     std::erase(ordered_, nullptr);
-    std::erase(firstFramePending_, nullptr);
-    std::erase(everyFrame_, nullptr);
 }
 
 void Scene::SetPaused(bool paused) {

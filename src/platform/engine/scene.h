@@ -100,6 +100,14 @@ private:
     void Deactivate(GameObject& object);
     void CreateAndEnable(std::vector<GameObject*>& objects);
     void RunHook(Component& component, const char* hook, void (Component::*fn)());
+    // Keep the frame loop's lists to the enabled components: called as a component is enabled and
+    // as it is disabled or destroyed.
+    void ListForFrames(Component& component);
+    void UnlistFromFrames(Component& component);
+    // Visits the components of a frame list in creation order, those created before `bound` only, while
+    // the hooks it runs may enable, disable and destroy others (each edit of the lists is noticed).
+    template <class Visit>
+    void WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit);
     void DestroyTree(GameObject& object);
     void FreeDestroyed();
 
@@ -114,11 +122,12 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;      // creation order; null where destroyed
-    // Those of ordered_ that the frame loop visits, in the same order: the ones with a frame hook that
-    // have not had their first frame yet, and the ones with the every-frame hook.
+    // The enabled components that the frame loop visits, in creation order: the ones with a frame
+    // hook that have not had their first frame yet, and the ones with the every-frame hook. Switched-off
+    // pages and their widgets cost a frame nothing.
     std::vector<Component*> firstFramePending_;
     std::vector<Component*> everyFrame_;
-    std::vector<Component*> frameSnapshot_;  // what a frame step walks, so that hooks may change the lists
+    std::uint64_t frameListEdits_ = 0;  // counts changes of the two lists, for a walk under way
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -102,6 +104,49 @@ TEST_F(SceneFixture, EveryFrameHooksRunInCreationOrderOnlyWhileActive) {
     first.SetActive(false);
     scene.RunFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"first:disable", "second:frame"}));
+}
+
+// Runs a step of a test inside its frame hook.
+class Director : public Component {
+public:
+    std::function<void()> onFrame;
+    void OnFrame() override {
+        if (onFrame) onFrame();
+    }
+};
+
+// The frame loop walks only enabled components, so hooks that switch others on or off, destroy them or
+// create new ones change the list under the walk: what is switched off or destroyed is not visited,
+// what is switched back on later in creation order is, in its place, and a new component waits for a
+// frame of its own.
+TEST_F(SceneFixture, HooksMayChangeWhichComponentsTheRestOfTheFrameVisits) {
+    auto& root = scene.CreateRoot("root");
+    auto& director = root.AddChild("director").AddComponent<Director>();
+    auto& off = root.AddChild("off");
+    auto& back = root.AddChild("back");
+    auto& gone = root.AddChild("gone");
+    auto& last = root.AddChild("last");
+    for (auto* object : {&off, &back, &gone, &last}) object->AddComponent<Recorder>(log).recordFrames = true;
+    scene.Start();
+    scene.RunFrame();
+    back.SetActive(false);
+    scene.RunFrame();
+    log.clear();
+
+    bool done = false;
+    director.onFrame = [&] {
+        if (std::exchange(done, true)) return;
+        off.SetActive(false);
+        back.SetActive(true);
+        scene.Destroy(gone);
+        root.AddChild("new").AddComponent<Recorder>(log).recordFrames = true;
+    };
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"off:disable", "back:enable", "gone:disable", "gone:destroy",
+                                             "new:create", "new:enable", "back:frame", "last:frame"}));
+    log.clear();
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"new:first", "back:frame", "last:frame", "new:frame"}));
 }
 
 TEST_F(SceneFixture, DestroyRunsDisableAndDestroyAndTheObjectIsGoneAtOnce) {
