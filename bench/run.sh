@@ -48,10 +48,8 @@ for name, page in (("BM_FrameMainMenu", "main menu"), ("BM_FrameModList", "mod l
 rate = bench["BM_FrameResultWithNativeAd"]["sim_s_per_wall_s"]
 row("frame rate, slowest page", f"{rate:,.0f} sim s / wall s", "", "", "≥ 1000", rate >= 1000)
 
-stage, cp, cpsync = ns("BM_StageMoveModToPersistFolder"), ns("BM_StageCp"), ns("BM_StageCpThenSync")
+stage, cp = ns("BM_StageMoveModToPersistFolder"), ns("BM_StageCp")
 row("staging 64 MiB", fmt(stage), f"{fmt(cp)} (cp)", f"{stage / cp:.2f}x", "≤ 1.3x", stage / cp <= 1.3)
-row("staging 64 MiB, durable", fmt(stage), f"{fmt(cpsync)} (cp; sync)", f"{stage / cpsync:.2f}x", "≤ 1.3x",
-    stage / cpsync <= 1.3)
 rise = bench["BM_StageMoveModToPersistFolder"]["peak_rise_MiB"]
 row("staging peak memory rise", f"{rise:.1f} MiB", "64 MiB pack", "", "≤ 104 MiB", rise <= 104)
 

@@ -1,7 +1,7 @@
 // Staging a 64 MiB pack: MinecraftPlugin::MoveModToPersistFolder (read through the HTTP client's
-// file:// path, held whole in memory, written beside the target, flushed and renamed) against `cp` of
-// the same file, and against `cp` followed by `sync` of the copy, which pays the same flush. The
-// bridge's run also reports how far its process's resident memory rose above where it started.
+// file:// path, held whole in memory, written beside the target and renamed over it) against `cp` of
+// the same file. The bridge's run also reports how far its process's resident memory rose above where
+// it started.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -102,14 +102,13 @@ void BM_StageMoveModToPersistFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_StageMoveModToPersistFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void CopyWith(benchmark::State& state, bool sync) {
+void BM_StageCp(benchmark::State& state) {
     auto& folder = PackFolder::Get();
     const fs::path target = folder.data / "addons" / (std::string("cp-") + kPackName);
     fs::create_directories(target.parent_path());
     for (auto _ : state) {
-        if (bench::RunProgram({"cp", folder.pack.string(), target.string()}) != 0 ||
-            (sync && bench::RunProgram({"sync", target.string()}) != 0)) {
-            state.SkipWithError("cp or sync failed");
+        if (bench::RunProgram({"cp", folder.pack.string(), target.string()}) != 0) {
+            state.SkipWithError("cp failed");
             return;
         }
     }
@@ -117,14 +116,6 @@ void CopyWith(benchmark::State& state, bool sync) {
     fs::remove(target);
 }
 
-void BM_StageCp(benchmark::State& state) {
-    CopyWith(state, false);
-}
 BENCHMARK(BM_StageCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void BM_StageCpThenSync(benchmark::State& state) {
-    CopyWith(state, true);
-}
-BENCHMARK(BM_StageCpThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

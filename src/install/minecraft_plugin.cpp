@@ -156,7 +156,10 @@ bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
         return RefuseStaging("Cannot read pack: " + source + " (" + request->Error() + ")");
     try {
         CheckDirectory();
-        platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body());
+        // The staged copy is made again from the asset folder by every install, so it need not wait
+        // for the disk (which would cost more than the copy itself); the rename still keeps it whole.
+        platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body(),
+                                            platform::FileSystem::Flush::WhenTheOsDoes);
     } catch (const platform::IoError& error) {
         return RefuseStaging("Cannot write pack: " + addonsPath + modName + " (" + error.what() + ")");
     }

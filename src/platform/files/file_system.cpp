@@ -98,7 +98,7 @@ void DeleteFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) Throw("delete", path, errno);
 }
 
-void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes, Flush flush) {
     std::string temporary;
     int fd = -1;
     do {
@@ -109,7 +109,7 @@ void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes)
 
     FileDescriptor file(fd);
     int error = WriteFully(file.Get(), bytes);
-    if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+    if (error == 0 && flush == Flush::ToDisk && ::fsync(file.Get()) != 0) error = errno;
     const int closeError = file.Close();
     if (error == 0) error = closeError;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
@@ -117,6 +117,7 @@ void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes)
         ::unlink(temporary.c_str());
         Throw("write", path, error);
     }
+    if (flush != Flush::ToDisk) return;
     if (const int syncError = SyncFolder(FolderOf(path)); syncError != 0) Throw("write", path, syncError);
 }
 

@@ -18,10 +18,17 @@ bool DirectoryExists(const std::string& path);
 // Removes a file. A file that is already gone is not an error; a folder at the path is.
 void DeleteFile(const std::string& path);
 
-// Replaces the file's whole content: the bytes go to a temporary file beside it, which is flushed to
-// the disk and renamed over the target, and the folder is flushed so the rename survives a crash.
+// How far a write must have gone when WriteAllBytes returns. Either way a reader, and a process that
+// dies mid-write, see the old content or the new.
+enum class Flush {
+    ToDisk,         // on the disk: the new content survives a crash of the machine
+    WhenTheOsDoes,  // handed to the OS, which writes it back soon; for copies that can be made again
+};
+
+// Replaces the file's whole content: the bytes go to a temporary file beside it, which is renamed over
+// the target; with Flush::ToDisk the file is flushed before the rename and the folder after it.
 // The folder must exist.
-void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes, Flush flush = Flush::ToDisk);
 std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
 
 // Creates the folder and any missing parents; an existing folder is fine.

@@ -2,10 +2,12 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -17,6 +19,17 @@
 
 namespace platform {
 namespace {
+
+// A large body is written once, front to back; backed by huge pages it takes a fault per 2 MiB instead
+// of one per 4 KiB page, which costs more than the copy itself for a pack of many megabytes. Only the
+// aligned inside of the buffer can be advised; the OS may decline, which changes nothing else.
+void AdviseHugePages(void* data, std::size_t size) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -155,6 +168,7 @@ class HttpClient::Engine {
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
         try {
             body.reserve(static_cast<std::size_t>(length));
+            AdviseHugePages(body.data(), body.capacity());
         } catch (const std::exception&) {
         }
     }
@@ -198,6 +212,8 @@ class HttpClient::Engine {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::Receive);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        // Local packs are read in fewer, larger steps (the default is 16 KiB).
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::Progress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
         if (settings_.connectTimeoutSeconds > 0) {

@@ -28,15 +28,20 @@ void WriteText(const std::string& path, std::string_view text) {
     std::ofstream(path) << text;
 }
 
-TEST(FileSystem, WriteReplacesTheWholeContentAndLeavesNoTemporary) {
-    TempFolder folder;
-    const std::string path = folder.Join("pack.mcpack");
-    const std::vector<std::uint8_t> binary = {0x00, 0xFF, 0x50, 0x4B, 0x00, 0x0A};
-    FileSystem::WriteAllBytes(path, Bytes("a longer first content"));
-    FileSystem::WriteAllBytes(path, binary);
+constexpr FileSystem::Flush kFlushes[] = {FileSystem::Flush::ToDisk, FileSystem::Flush::WhenTheOsDoes};
 
-    EXPECT_EQ(FileSystem::ReadAllBytes(path), binary);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.mcpack"});
+TEST(FileSystem, WriteReplacesTheWholeContentAndLeavesNoTemporary) {
+    for (const auto flush : kFlushes) {
+        SCOPED_TRACE(flush == FileSystem::Flush::ToDisk ? "to disk" : "when the OS does");
+        TempFolder folder;
+        const std::string path = folder.Join("pack.mcpack");
+        const std::vector<std::uint8_t> binary = {0x00, 0xFF, 0x50, 0x4B, 0x00, 0x0A};
+        FileSystem::WriteAllBytes(path, Bytes("a longer first content"), flush);
+        FileSystem::WriteAllBytes(path, binary, flush);
+
+        EXPECT_EQ(FileSystem::ReadAllBytes(path), binary);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.mcpack"});
+    }
 }
 
 TEST(FileSystem, EmptyContentMakesAnEmptyFile) {
@@ -120,7 +125,7 @@ TEST(FileSystem, FailuresNameTheOperationThePathAndTheReason) {
         << "a failed write leaves nothing";
 }
 
-TEST(FileSystem, ReadersNeverSeeATornFile) {
+void ReadWhileWriting(FileSystem::Flush flush) {
     TempFolder folder;
     const std::string path = folder.Join("staged.mcpack");
     const std::vector<std::uint8_t> small(1000, 'a');
@@ -140,13 +145,20 @@ TEST(FileSystem, ReadersNeverSeeATornFile) {
     // Keep writing until the reader has overlapped many writes, so the check is not vacuous.
     int writes = 0;
     testsupport::WaitFor([&] {
-        FileSystem::WriteAllBytes(path, ++writes % 2 ? small : large);
+        FileSystem::WriteAllBytes(path, ++writes % 2 ? small : large, flush);
         return writes >= 100 && reads >= 100;
     });
     done = true;
     reader.join();
     EXPECT_GE(reads, 100);
     EXPECT_EQ(torn, 0);
+}
+
+TEST(FileSystem, ReadersNeverSeeATornFile) {
+    for (const auto flush : kFlushes) {
+        SCOPED_TRACE(flush == FileSystem::Flush::ToDisk ? "to disk" : "when the OS does");
+        ReadWhileWriting(flush);
+    }
 }
 
 TEST(FileSystem, StaleTemporariesOfDeadWritersAreRemoved) {
