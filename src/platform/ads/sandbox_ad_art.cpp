@@ -65,6 +65,31 @@ const Glyph* GlyphOf(char c) {
     }
 }
 
+// Writes `text` in the block letters above, centred, as large as fits in the given shares of the
+// texture's width and height.
+void DrawCentredText(engine::TextureData& t, std::string_view text, Rgba ink, int widthPercent,
+                     int heightPercent) {
+    const int columns = static_cast<int>(text.size()) * (kGlyphWidth + 1) - 1;
+    const int scale = std::max(
+        1, std::min(t.width * widthPercent / 100 / columns, t.height * heightPercent / 100 / kGlyphHeight));
+    const int left = (t.width - columns * scale) / 2;
+    const int top = (t.height - kGlyphHeight * scale) / 2;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Glyph* glyph = GlyphOf(text[i]);
+        if (!glyph) continue;
+        const int glyphLeft = left + static_cast<int>(i) * (kGlyphWidth + 1) * scale;
+        for (int gy = 0; gy < kGlyphHeight; ++gy)
+            for (int gx = 0; gx < kGlyphWidth; ++gx) {
+                if ((*glyph)[gy][gx] != '#') continue;
+                for (int py = 0; py < scale; ++py)
+                    for (int px = 0; px < scale; ++px) {
+                        const int x = glyphLeft + gx * scale + px, y = top + gy * scale + py;
+                        if (x >= 0 && y >= 0 && x < t.width && y < t.height) Put(t, x, y, ink);
+                    }
+            }
+    }
+}
+
 }  // namespace
 
 engine::Texture MakeTestAdIcon(engine::Color color, int size) {
@@ -75,31 +100,13 @@ engine::Texture MakeTestAdIcon(engine::Color color, int size) {
         for (int x = 0; x < t->width; ++x)
             if (x < frame || y < frame || x >= t->width - frame || y >= t->height - frame)
                 Put(*t, x, y, white);
+    DrawCentredText(*t, "AD", white, 70, 50);
     return t;
 }
 
 engine::Texture MakeTestAdImage(int width, int height) {
     auto t = Blank(width, height, Rgba{24, 32, 64, 255}, "sandbox test ad image");
-    constexpr std::string_view kText = "TEST AD";
-    const int columns = static_cast<int>(kText.size()) * (kGlyphWidth + 1) - 1;
-    const int scale = std::max(1, std::min(t->width * 4 / 5 / columns, t->height * 3 / 5 / kGlyphHeight));
-    const int left = (t->width - columns * scale) / 2;
-    const int top = (t->height - kGlyphHeight * scale) / 2;
-    const Rgba ink{255, 214, 0, 255};
-    for (std::size_t i = 0; i < kText.size(); ++i) {
-        const Glyph* glyph = GlyphOf(kText[i]);
-        if (!glyph) continue;
-        const int glyphLeft = left + static_cast<int>(i) * (kGlyphWidth + 1) * scale;
-        for (int gy = 0; gy < kGlyphHeight; ++gy)
-            for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                if ((*glyph)[gy][gx] != '#') continue;
-                for (int py = 0; py < scale; ++py)
-                    for (int px = 0; px < scale; ++px) {
-                        int x = glyphLeft + gx * scale + px, y = top + gy * scale + py;
-                        if (x >= 0 && y >= 0 && x < t->width && y < t->height) Put(*t, x, y, ink);
-                    }
-            }
-    }
+    DrawCentredText(*t, "TEST AD", Rgba{255, 214, 0, 255}, 80, 60);
     return t;
 }
 

@@ -25,12 +25,13 @@ TEST(SandboxAdArt, TestAdImageCarriesItsLettersOnABackground) {
     EXPECT_EQ(CountPixels(*image, 24, 32, 64), 256 * 128 - ink);
 }
 
-TEST(SandboxAdArt, IconIsItsColourInsideAWhiteFrame) {
+TEST(SandboxAdArt, IconIsAWhiteAdMarkOnItsColourInsideAWhiteFrame) {
     const auto icon = MakeTestAdIcon(engine::Color{1, 0, 0, 1}, 32);
     ASSERT_EQ(icon->rgba.size(), 32u * 32u * 4u);
-    // The frame is a sixteenth of the side: 2 pixels at 32.
-    EXPECT_EQ(CountPixels(*icon, 255, 0, 0), 28 * 28);
-    EXPECT_EQ(CountPixels(*icon, 255, 255, 255), 32 * 32 - 28 * 28);
+    // The frame is a sixteenth of the side: 2 pixels at 32. "AD" is 36 letter cells at 2x2 pixels.
+    const int letters = 36 * 4;
+    EXPECT_EQ(CountPixels(*icon, 255, 0, 0), 28 * 28 - letters);
+    EXPECT_EQ(CountPixels(*icon, 255, 255, 255), 32 * 32 - 28 * 28 + letters);
 }
 
 }  // namespace
