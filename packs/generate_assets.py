@@ -163,15 +163,17 @@ def button():
     return canvas.downsampled(SUPERSAMPLE)
 
 
+# Large enough that the biggest use (the menu's glow, 460 units of a 1080-unit-wide canvas) is
+# magnified less than twice on a full-size window, where filtering keeps the edge smooth.
 def circle():
-    canvas = supersampled(64, 64)
-    fill_disc(canvas, 32, 32, 31, (255, 255, 255))
+    canvas = supersampled(256, 256)
+    fill_disc(canvas, 128, 128, 126, (255, 255, 255))
     return canvas.downsampled(SUPERSAMPLE)
 
 
 def spinner_arc():
-    canvas = supersampled(64, 64)
-    fill_ring(canvas, 32, 32, 30, 22, (255, 255, 255), sweep_degrees=270)
+    canvas = supersampled(256, 256)
+    fill_ring(canvas, 128, 128, 120, 88, (255, 255, 255), sweep_degrees=270)
     return canvas.downsampled(SUPERSAMPLE)
 
 
