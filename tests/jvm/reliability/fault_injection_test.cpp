@@ -49,6 +49,24 @@ expect pref sound 0
     ASSERT_EQ(stored.staged.size(), 1u);
 }
 
+// Neither install of mod 0 can stage the pack: the automatic one ends on the message and, once the user
+// is back on the main menu, the manual one on the result page without the saving pop-up.
+// `toInstallPage`: the steps to the install page before the automatic one ("" when it is already on).
+void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage) {
+    ASSERT_TRUE(app.Steps(toInstallPage + R"(
+tap InstallScreen/installModButton
+wait 1
+expect active UniversalMessage
+)"));
+    EXPECT_TRUE(app.GetBackToMenu());
+    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
+tap InstallScreen/installModManuallyButton
+wait 1
+expect inactive SavingScreen
+expect active InstallScreenResult
+)"));
+}
+
 ApplovinManager& Ads(FaultApp& app) {
     for (auto* component : app.Scene().AllComponents())
         if (auto* ads = dynamic_cast<ApplovinManager*>(component)) return *ads;
@@ -272,18 +290,7 @@ TEST(FaultInjection, PacksThatCannotBeFetchedOverHttpInstallNothingAndHarmNothin
             base = server->Url("");
         }
         app.Scene().Platform().paths->assetsPath = base;
-        ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModButton
-wait 1
-expect active UniversalMessage
-)"));
-        EXPECT_TRUE(app.GetBackToMenu());
-        ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModManuallyButton
-wait 1
-expect inactive SavingScreen
-expect active InstallScreenResult
-)"));
+        ASSERT_NO_FATAL_FAILURE(ExpectNeitherInstallStages(app, kMenuToInstallPage));
         EXPECT_FALSE(fs::exists(app.downloads / kSave0)) << "nothing was handed to the plugin";
         EXPECT_TRUE(app.GetBackToMenu());
         app.ExpectKept(before);
@@ -298,18 +305,7 @@ TEST(FaultInjection, AnUnreadablePackInTheAssetFolderInstallsNothingAndHarmsNoth
     const fs::path pack = app.assets / "addons" / kPack0;
     fs::remove(pack);
     fs::create_directory(pack);
-    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModButton
-wait 1
-expect active UniversalMessage
-)"));
-    EXPECT_TRUE(app.GetBackToMenu());
-    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModManuallyButton
-wait 1
-expect inactive SavingScreen
-expect active InstallScreenResult
-)"));
+    ASSERT_NO_FATAL_FAILURE(ExpectNeitherInstallStages(app, kMenuToInstallPage));
     EXPECT_TRUE(app.GetBackToMenu());
     app.ExpectKept(before);
 }
@@ -375,18 +371,7 @@ TEST(FaultInjection, AFullOrReadOnlyDataFolderLosesNothingStored) {
                 full.emplace();
             }
             // Every write the app makes: the staged pack (both installs), and both stored choices.
-            ASSERT_TRUE(app.Steps(R"(
-tap InstallScreen/installModButton
-wait 1
-expect active UniversalMessage
-)"));
-            EXPECT_TRUE(app.GetBackToMenu());
-            ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModManuallyButton
-wait 1
-expect inactive SavingScreen
-expect active InstallScreenResult
-)"));
+            ASSERT_NO_FATAL_FAILURE(ExpectNeitherInstallStages(app, ""));
             EXPECT_TRUE(app.GetBackToMenu());
             ASSERT_TRUE(app.Steps(R"(
 toggle MainMenu/soundBtn on

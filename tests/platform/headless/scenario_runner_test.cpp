@@ -37,6 +37,20 @@ class ScenarioRunnerTest : public ::testing::Test {
         ScenarioRunner runner(Host(), out, err);
         return runner.Run(ScenarioParser::Parse(text, "probe.scenario"));
     }
+    struct Outcome {
+        int code;
+        std::string errors;
+    };
+    // Runs `scenario` on an app of its own on an empty data folder, so that no case of a table sees
+    // what another left.
+    Outcome RunFresh(const Scenario& scenario) {
+        testsupport::TempFolder fresh;
+        options.app.dataDir = fresh.Path();
+        HeadlessHost host(options, ProbeCatalogue());
+        std::ostringstream sink, errors;
+        const int code = ScenarioRunner(host, sink, errors).Run(scenario);
+        return {code, errors.str()};
+    }
 
   private:
     std::unique_ptr<HeadlessHost> host_;
@@ -106,13 +120,9 @@ TEST_F(ScenarioRunnerTest, ToggleFailsWhenItCannotReachThatState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempFolder fresh;
-        options.app.dataDir = fresh.Path();
-        HeadlessHost host(options, ProbeCatalogue());
-        std::ostringstream sink, errors;
-        EXPECT_EQ(ScenarioRunner(host, sink, errors).Run(ScenarioParser::Parse(c.script, "probe.scenario")),
-                  1);
-        EXPECT_EQ(errors.str(), std::string(c.message) + "\n");
+        const auto outcome = RunFresh(ScenarioParser::Parse(c.script, "probe.scenario"));
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.errors, std::string(c.message) + "\n");
     }
 }
 
@@ -188,16 +198,13 @@ TEST_F(ScenarioRunnerTest, FailedExpectationsSayWhatWasFound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempFolder fresh;
-        options.app.dataDir = fresh.Path();
-        HeadlessHost host(options, ProbeCatalogue());
-        std::ostringstream sink, errors;
-        auto scenario = ScenarioParser::Parse(c.script, "probe.scenario");
-        EXPECT_EQ(ScenarioRunner(host, sink, errors).Run(scenario), 1);
+        const auto scenario = ScenarioParser::Parse(c.script, "probe.scenario");
+        const auto outcome = RunFresh(scenario);
+        EXPECT_EQ(outcome.code, 1);
         const auto& last = scenario.commands.back();
         std::string prefix = "probe.scenario:" + std::to_string(last.line) + ": " + last.text + ": ";
-        EXPECT_EQ(errors.str().rfind(prefix, 0), 0u) << errors.str();
-        EXPECT_NE(errors.str().find(c.found), std::string::npos) << errors.str();
+        EXPECT_EQ(outcome.errors.rfind(prefix, 0), 0u) << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.found), std::string::npos) << outcome.errors;
     }
 }
 

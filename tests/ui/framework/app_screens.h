@@ -1,10 +1,11 @@
-// Every screen the window manager routes to, built in code on a FrameworkScene: plain main, policy,
-// mod list and help screens, two description pages (mods 0 and 1), the install and result pages and
-// the three pop-ups, wired into the window manager. Start() runs the first frame and shows the main
-// page, as the loading screen would.
+// Every screen the window manager routes to, built in code on a FrameworkScene and wired into it as a
+// layout would; the menu, policy, mod list and help screens are of the kinds a test picks (plain ones in
+// AppScreens). Start() runs the first frame and shows the menu, as the loading screen would.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/engine/widgets/scroll_view.h"
 #include "platform/engine/widgets/selectable.h"
@@ -38,9 +39,19 @@ inline engine::Button& AddButton(engine::GameObject& parent, const std::string& 
     return parent.AddChild(name).AddComponent<engine::Button>();
 }
 
-struct AppScreens {
-    explicit AppScreens(double frameStep = 1.0 / 60.0) : world(frameStep) {
-        policyScroll = &policy.object->AddChild("Scroll").AddComponent<engine::ScrollView>();
+// A page carrying the view and controller that `ScreenKind` names.
+template <class ScreenKind>
+ScreenKind AddScreenOfKind(FrameworkScene& world, const std::string& name) {
+    return world.AddScreen<typename ScreenKind::ViewType, typename ScreenKind::ControllerType>(name);
+}
+
+// Menu, policy (with its scroll), mod list and help; two description pages (mods 0 and 1); the install
+// and result pages; the three pop-ups.
+template <class MenuScreen, class PolicyScreen, class ModListScreen, class HelpScreen>
+struct AppScreensOf {
+    explicit AppScreensOf(double frameStep = 1.0 / 60.0) : world(frameStep) {
+        engine::GameObject& policyObject = *policy.object;
+        policyScroll = &policyObject.AddChild("Scroll").AddComponent<engine::ScrollView>();
         for (int id = 0; id < 2; ++id) {
             auto& d = descriptions[id];
             d = world.AddScreen<AppDescriptionScreenView, AppDescriptionScreenController>("Description" +
@@ -57,9 +68,9 @@ struct AppScreens {
         watchAd.view->noButton = &AddButton(*watchAd.object, "No");
 
         auto& w = *world.windows;
-        w.mainScreenController = main.controller;
+        w.mainScreenController = menu.controller;
         w.privacyPolicyScreenController = policy.controller;
-        w.modSelectionScreemController = modSelection.controller;
+        w.modSelectionScreemController = modList.controller;
         w.appDescriptionScreens = {descriptions[0].controller, descriptions[1].controller};
         w.watchAdScreenController = watchAd.controller;
         w.helpScreenController = help.controller;
@@ -72,24 +83,28 @@ struct AppScreens {
 
     void Start() {
         world.Start();
-        main.page->Show();
+        menu.page->Show();
     }
 
     std::vector<UIPage*> Record() const { return world.pageController->Showed(); }
 
     FrameworkScene world;
-    Screen main = world.AddScreen("Main");
-    ScreenOf<BaseScreenViewWithClose, BaseScreenControllerWithClose> policy =
-        world.AddScreen<BaseScreenViewWithClose, BaseScreenControllerWithClose>("Policy");
-    Screen modSelection = world.AddScreen("ModSelection");
-    DescriptionScreen descriptions[2];
-    Screen help = world.AddScreen("Help");
-    InstallScreen install = world.AddScreen<InstallScreenView, InstallScreenController>("Install");
-    ResultScreen result = world.AddScreen<InstallResultScreenView, InstallScreenResultController>("Result");
-    SavingScreen saving = world.AddScreen<SavingScreenView, SavingScreenController>("Saving");
-    MessageScreen message = world.AddScreen<UniversalMessageView, UniversalMessageController>("Message");
-    WatchAdScreen watchAd = world.AddScreen<WatchAdScreenView, WatchAdScreenController>("WatchAd");
+    MenuScreen menu = AddScreenOfKind<MenuScreen>(world, "Menu");
+    PolicyScreen policy = AddScreenOfKind<PolicyScreen>(world, "Policy");
+    ModListScreen modList = AddScreenOfKind<ModListScreen>(world, "ModList");
+    HelpScreen help = AddScreenOfKind<HelpScreen>(world, "Help");
+    std::array<DescriptionScreen, 2> descriptions;  // made in the constructor, after the other pages
+    InstallScreen install = AddScreenOfKind<InstallScreen>(world, "Install");
+    ResultScreen result = AddScreenOfKind<ResultScreen>(world, "Result");
+    SavingScreen saving = AddScreenOfKind<SavingScreen>(world, "Saving");
+    MessageScreen message = AddScreenOfKind<MessageScreen>(world, "Message");
+    WatchAdScreen watchAd = AddScreenOfKind<WatchAdScreen>(world, "WatchAd");
     engine::ScrollView* policyScroll = nullptr;
 };
+
+// Plain screens where the app's menu, policy, mod list and help controllers would be, so that only the
+// window manager and the controllers under test act.
+using AppScreens =
+    AppScreensOf<Screen, ScreenOf<BaseScreenViewWithClose, BaseScreenControllerWithClose>, Screen, Screen>;
 
 }  // namespace frameworktest

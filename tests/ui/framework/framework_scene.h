@@ -39,6 +39,9 @@ namespace frameworktest {
 
 template <class View, class Controller>
 struct ScreenOf {
+    using ViewType = View;
+    using ControllerType = Controller;
+
     engine::GameObject* object = nullptr;
     UIPage* page = nullptr;
     View* view = nullptr;

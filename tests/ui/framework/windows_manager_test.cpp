@@ -19,8 +19,8 @@ struct WindowsManagerTest : ::testing::Test, AppScreens {
 
 TEST_F(WindowsManagerTest, FirstFrameRecordsTheMainPageAndFindsThePolicyScroll) {
     Start();
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
-    EXPECT_EQ(UIPageController::ActiveNow(), main.page);
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
+    EXPECT_EQ(UIPageController::ActiveNow(), menu.page);
     EXPECT_EQ(windows.policyScrollRect, policyScroll);
 }
 
@@ -50,9 +50,9 @@ TEST_F(WindowsManagerTest, DescriptionPageDrawDecidesWhetherAnAdGoesFirst) {
         EXPECT_EQ(app.world.scene.Dispatcher().Pending(), c.gated ? 1u : 0u);
         app.world.RunFrames(1);
         EXPECT_TRUE(page.On());
-        EXPECT_FALSE(app.main.On());
-        EXPECT_EQ(page.page->hide, app.main.page);
-        EXPECT_EQ(app.Record(), (std::vector<UIPage*>{app.main.page, page.page}));
+        EXPECT_FALSE(app.menu.On());
+        EXPECT_EQ(page.page->hide, app.menu.page);
+        EXPECT_EQ(app.Record(), (std::vector<UIPage*>{app.menu.page, page.page}));
     }
 }
 
@@ -72,8 +72,8 @@ TEST_F(WindowsManagerTest, UnknownDescriptionIdIsLoggedAndChangesNothing) {
     world.RunFrames(2);
     EXPECT_FALSE(descriptions[0].On());
     EXPECT_FALSE(descriptions[1].On());
-    EXPECT_TRUE(main.On());
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
+    EXPECT_TRUE(menu.On());
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
 }
 
 TEST_F(WindowsManagerTest, InstallPageIsPreparedForTheModAndReplacesTheCurrentPage) {
@@ -82,7 +82,7 @@ TEST_F(WindowsManagerTest, InstallPageIsPreparedForTheModAndReplacesTheCurrentPa
     windows.ShowInstallModScreen(0);
     EXPECT_EQ(install.controller->modId, 0);
     EXPECT_TRUE(install.On());
-    EXPECT_FALSE(main.On());
+    EXPECT_FALSE(menu.On());
     EXPECT_EQ(install.view->versionsText->Text(), "old") << "filled at the end of the frame";
     world.RunFrames(1);
     EXPECT_EQ(install.view->versionsText->Text(), "Versions 1.19 and up");
@@ -98,16 +98,16 @@ TEST_F(WindowsManagerTest, MessagePopUpShowsTheLocalizedTextOverThePageWithoutBe
     windows.ShowUniversalMessage("msg_not_installed");
     EXPECT_EQ(message.view->messageText->Text(), "Minecraft is not installed.");
     EXPECT_TRUE(message.On());
-    EXPECT_TRUE(main.On());
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
+    EXPECT_TRUE(menu.On());
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
 
     windows.ShowUniversalMessage("no_such_key");
     EXPECT_EQ(message.view->messageText->Text(), "no_such_key") << "the localization system's fallback";
 
     windows.ShowModSelectionScreen();
-    EXPECT_FALSE(main.On()) << "the page beneath the pop-up is the one replaced";
+    EXPECT_FALSE(menu.On()) << "the page beneath the pop-up is the one replaced";
     EXPECT_TRUE(message.On());
-    EXPECT_EQ(modSelection.page->hide, main.page);
+    EXPECT_EQ(modList.page->hide, menu.page);
 }
 
 TEST_F(WindowsManagerTest, WatchAdPopUpGetsBothCallbacksAndIsShownWithoutBeingRecorded) {
@@ -115,7 +115,7 @@ TEST_F(WindowsManagerTest, WatchAdPopUpGetsBothCallbacksAndIsShownWithoutBeingRe
     std::vector<std::string> calls;
     windows.ShowWatchAdPopup([&] { calls.push_back("shown"); }, [&] { calls.push_back("closed"); });
     EXPECT_TRUE(watchAd.On());
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
     EXPECT_EQ(watchAd.page->hide, nullptr);
     watchAd.controller->closedCallback();
     watchAd.controller->shownCallback();
@@ -145,14 +145,14 @@ TEST_F(WindowsManagerTest, PolicyCallbackRunsOnceBeforeTheScreenGoesBack) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(policyOnAtCall);
     EXPECT_FALSE(policy.On());
-    EXPECT_TRUE(main.On());
+    EXPECT_TRUE(menu.On());
     EXPECT_FALSE(windows.onPolicyScreenClose);
 
     policy.controller->ShowScreen(false);
     windows.HidePolicyScreen(true);
     world.RunFrames(1);
     EXPECT_EQ(calls, 1) << "the callback was cleared";
-    EXPECT_TRUE(main.On());
+    EXPECT_TRUE(menu.On());
 }
 
 TEST_F(WindowsManagerTest, HidingThePolicyWithoutCallbackKeepsItForTheNextShowToReplace) {
@@ -186,8 +186,8 @@ TEST_F(WindowsManagerTest, HelpScreenGoesBackAfterTheDispatcherOnlyWhenAnAdIsAsk
         EXPECT_EQ(app.help.On(), c.withAds);
         app.world.RunFrames(1);
         EXPECT_FALSE(app.help.On());
-        EXPECT_TRUE(app.main.On());
-        EXPECT_EQ(app.Record(), (std::vector<UIPage*>{app.main.page, app.help.page, app.main.page}));
+        EXPECT_TRUE(app.menu.On());
+        EXPECT_EQ(app.Record(), (std::vector<UIPage*>{app.menu.page, app.help.page, app.menu.page}));
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(WindowsManagerTest, AnimatedHelpScreenGoesBackWhenItsHideSequenceEnds) {
     EXPECT_TRUE(help.On());
     world.RunFrames(2);
     EXPECT_FALSE(help.On());
-    EXPECT_TRUE(main.On());
+    EXPECT_TRUE(menu.On());
 }
 
 TEST_F(WindowsManagerTest, HidingTheSavingPopUpOpensTheResultPageOverTheInstallPage) {
@@ -220,7 +220,7 @@ TEST_F(WindowsManagerTest, HidingTheSavingPopUpOpensTheResultPageOverTheInstallP
     EXPECT_TRUE(install.On()) << "the page the pop-up covered stays on beneath";
     EXPECT_EQ(UIPageController::ActiveNow(), result.page);
     EXPECT_EQ(result.page->hide, saving.page);
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page, install.page, saving.page, result.page}));
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page, install.page, saving.page, result.page}));
 }
 
 TEST_F(WindowsManagerTest, PlainShowAndHideOperationsUseTheScreenProtocol) {
@@ -231,7 +231,7 @@ TEST_F(WindowsManagerTest, PlainShowAndHideOperationsUseTheScreenProtocol) {
         frameworktest::Screen AppScreens::*screen;
     } cases[] = {
         {"mod list", &WindowsManager::ShowModSelectionScreen, &WindowsManager::HideModSelectionScreen,
-         &AppScreens::modSelection},
+         &AppScreens::modList},
         {"help", &WindowsManager::ShowHelpScreen, [](WindowsManager&) {}, &AppScreens::help},
     };
     for (auto& c : cases) {
@@ -241,14 +241,14 @@ TEST_F(WindowsManagerTest, PlainShowAndHideOperationsUseTheScreenProtocol) {
         auto& screen = app.*c.screen;
         c.show(*app.world.windows);
         EXPECT_TRUE(screen.On());
-        EXPECT_FALSE(app.main.On());
-        EXPECT_EQ(screen.page->hide, app.main.page);
+        EXPECT_FALSE(app.menu.On());
+        EXPECT_EQ(screen.page->hide, app.menu.page);
         c.hide(*app.world.windows);
         app.world.windows->ShowStartMenu();
-        EXPECT_TRUE(app.main.On());
+        EXPECT_TRUE(app.menu.On());
         EXPECT_FALSE(screen.On());
         app.world.windows->HideStartMenu();
-        EXPECT_FALSE(app.main.On());
+        EXPECT_FALSE(app.menu.On());
     }
 
     Start();
@@ -271,8 +271,8 @@ TEST_F(WindowsManagerTest, HidePreviousDropsTheLastRecordWithoutSwitchingPages) 
     Start();
     windows.ShowModSelectionScreen();
     windows.HidePrevious();
-    EXPECT_EQ(UIPageController::ActiveNow(), main.page);
-    EXPECT_TRUE(modSelection.On());
+    EXPECT_EQ(UIPageController::ActiveNow(), menu.page);
+    EXPECT_TRUE(modList.On());
     windows.HideAppDescriptionScreen();
     windows.HideAppDescriptionScreen();
     EXPECT_EQ(UIPageController::ActiveNow(), nullptr) << "an empty record leaves no current page";
@@ -318,12 +318,12 @@ TEST_F(WindowsManagerWithAds, GatedDescriptionPageComesWhenTheInterstitialHasClo
     EXPECT_EQ(network.Shows(platform::ads::AdFormat::Interstitial), 1);
     world.RunFrames(30);
     EXPECT_FALSE(descriptions[0].On()) << "the screens do not change while the ad is open";
-    EXPECT_TRUE(main.On());
+    EXPECT_TRUE(menu.On());
 
     ASSERT_TRUE(network.CloseShowing());
     world.RunFrames(3);
     EXPECT_TRUE(descriptions[0].On());
-    EXPECT_FALSE(main.On());
+    EXPECT_FALSE(menu.On());
 }
 
 TEST_F(WindowsManagerWithAds, InstallPageShowsTheBannerBeforeThePageComesOn) {

@@ -18,8 +18,8 @@ TEST_F(MessagePopUp, ButtonPlaysTheClickAndHidesThePopUpAndNothingElse) {
     EXPECT_EQ(world.Clicks(), 1u);
     EXPECT_FALSE(message.On());
     EXPECT_EQ(yes.onClick.RuntimeListenerCount(), 0u) << "listeners live only while it is on";
-    EXPECT_TRUE(main.On());
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
+    EXPECT_TRUE(menu.On());
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
     EXPECT_EQ(world.scene.Dispatcher().Pending(), 0u);
 }
 

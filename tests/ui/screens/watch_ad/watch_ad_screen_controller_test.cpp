@@ -34,7 +34,7 @@ TEST_F(WatchAdPopUp, NoCallsClosedBeforeTheClickHidesAndNeverCallsShown) {
     EXPECT_EQ(calls, (std::vector<std::string>{"closed clicks=0 on"}));
     EXPECT_EQ(world.Clicks(), 1u);
     EXPECT_FALSE(watchAd.On());
-    EXPECT_TRUE(main.On());
+    EXPECT_TRUE(menu.On());
 }
 
 TEST_F(WatchAdPopUp, YesWithNoAdDueClosesFirstThenCallsShownAtOnce) {
@@ -57,7 +57,7 @@ TEST_F(WatchAdPopUp, WithoutCallbacksTheButtonsOnlyClose) {
 TEST_F(WatchAdPopUp, ShowStoresTheCallbacksAndShowsDirectlyLikeTheWindowManager) {
     watchAd.controller->Show(Note(*this, "shown"), Note(*this, "closed"));
     EXPECT_TRUE(watchAd.On());
-    EXPECT_EQ(Record(), (std::vector<UIPage*>{main.page}));
+    EXPECT_EQ(Record(), (std::vector<UIPage*>{menu.page}));
     watchAd.controller->ShowRewardedAdsCallback();
     EXPECT_EQ(calls, (std::vector<std::string>{"shown clicks=0 on"}));
 }
