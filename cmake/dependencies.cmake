@@ -17,7 +17,11 @@ include(UseJava)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 if(ADDON_BUILD_DESKTOP)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
+  # SDL2_mixer is loaded at run time once the window is up (platform/desktop/mixer_library.h), so
+  # that it and its codec libraries cost the start nothing: its headers only, never linked.
+  pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+  set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${SDL2_MIXER_INCLUDE_DIRS})
 endif()
 if(ADDON_BUILD_TESTS)
   find_package(GTest REQUIRED)

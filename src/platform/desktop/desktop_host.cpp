@@ -1,8 +1,11 @@
 #include "platform/desktop/desktop_host.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_video.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/ttf_text_metrics.h"
 #include "platform/desktop/ui_drawer.h"
@@ -50,6 +54,7 @@ std::string SystemLanguage(host::AppInstance& app) {
 // Everything that lives as long as the window; the overlay and the card are bound to one app
 // instance at a time (a scenario's restart makes a new one).
 struct DesktopHost::Parts {
+    std::unique_ptr<SdlVideo> video;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<TtfTextMetrics> metrics;
     std::unique_ptr<SdlRenderer> renderer;
@@ -65,10 +70,31 @@ struct DesktopHost::Parts {
     bool shown = false;  // whether a frame is on screen, and its fingerprint
     std::uint64_t shownFingerprint = 0;
 
-    void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync) {
-        window = std::make_unique<SdlWindow>(kDefaultAppName, settings.window, vsync,
-                                             assetsDir + "/images/app_icon.png");
-        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
+    // Opens the window and, meanwhile on a thread of their own, reads its icon, opens the fonts and
+    // runs `alongside`. Making the window is mostly the graphics driver loading and compiling its
+    // shaders; none of the rest needs the window, so the first frame comes that much sooner. The
+    // thread starts after SDL's own start, which switches the process's locale for a moment.
+    void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync,
+              const std::function<void()>& alongside = {}) {
+        video = std::make_unique<SdlVideo>();
+        const std::string iconFile = assetsDir + "/images/app_icon.png";
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> icon{nullptr, SDL_FreeSurface};
+        auto loading = std::async(std::launch::async, [this, &alongside, &icon, &iconFile] {
+            icon.reset(IMG_Load(iconFile.c_str()));
+            metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
+            if (alongside) alongside();
+        });
+        try {
+            window = std::make_unique<SdlWindow>(kDefaultAppName, settings.window, vsync);
+        } catch (...) {
+            loading.wait();
+            throw;
+        }
+        loading.get();
+        if (icon)
+            window->SetIcon(icon.get());
+        else
+            engine::Log::Warning("Window icon not set: cannot read '" + iconFile + "'");
         renderer = std::make_unique<SdlRenderer>(window->Renderer(), *metrics, assetsDir);
         drawer = std::make_unique<UiDrawer>(*renderer);
         if (!settings.uiReportFile.empty()) report = std::make_unique<UiReport>(settings.uiReportFile);
@@ -100,14 +126,17 @@ struct DesktopHost::Parts {
             overlay->Draw(*renderer, size);
             card->Draw(*renderer, size);
         };
-        // A still screen (a menu waiting for a tap) costs a walk over the scene, not a redraw.
-        pass(true);
-        const std::uint64_t fingerprint = renderer->Fingerprint();
-        if (!force && shown && fingerprint == shownFingerprint) return false;
+        // A still screen (a menu waiting for a tap) costs a walk over the scene, not a redraw. A frame
+        // that is drawn whatever it shows (the first one among them) needs no such walk first:
+        // drawing it yields the same fingerprint.
+        if (!force && shown) {
+            pass(true);
+            if (renderer->Fingerprint() == shownFingerprint) return false;
+        }
         pass(false);
         renderer->EndFrame();
         shown = true;
-        shownFingerprint = fingerprint;
+        shownFingerprint = renderer->Fingerprint();
         return true;
     }
 
@@ -260,14 +289,20 @@ int DesktopHost::Run() {
         // In the window a user closes the ads: they stay up until the close button is tapped.
         options_.app.ads.autoCloseSeconds = 0;
         Parts& p = *parts_;
-        p.Open(settings_, options_.app.assetsDir, true);
         SdlAudio audio(options_.app.assetsDir);
         engine::RealClock clock;
         platform::SystemOpener opener;
-        WindowScreen screen(p.window->Window(), p.window->Renderer(), 1080, 1920);
-        host::HostParts hostParts{clock, opener, audio, screen, p.metrics.get()};
+        WindowScreen screen(1080, 1920);
         if (options_.resetStatics) options_.resetStatics();
-        host::AppInstance app(options_.app, hostParts, catalogue_);
+        // The app (preferences, string table, layout) is loaded while the window is being made; it
+        // is handed over to this thread when both are done, before anything of it runs.
+        std::unique_ptr<host::AppInstance> instance;
+        p.Open(settings_, options_.app.assetsDir, true, [&] {
+            host::HostParts hostParts{clock, opener, audio, screen, p.metrics.get()};
+            instance = std::make_unique<host::AppInstance>(options_.app, hostParts, catalogue_);
+        });
+        host::AppInstance& app = *instance;
+        screen.Attach(p.window->Window(), p.window->Renderer());
         const engine::Vec2 size = UiDrawer::ReferenceSize(app.Scene());
         screen.SetReferenceSize(size.x, size.y);
         p.Bind(app);
@@ -288,7 +323,7 @@ int DesktopHost::Run() {
             std::chrono::duration<double>(1.0 / p.window->RefreshRate()));
         auto next = Steady::now();
         bool paused = false;
-        bool javaStarted = false;
+        bool laterPartsStarted = false;
         while (p.running) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -315,11 +350,13 @@ int DesktopHost::Run() {
             }
             app.RunFrame();
             p.Report(app.Scene(), paused);
-            if (!javaStarted) {
+            if (!laterPartsStarted) {
                 // The game plugin's bridge needs the VM half a second in. Started once the first frame
                 // is up (so that it does not compete with the window's start), with the classes of its
                 // first calls loaded, it is ready by then and the bridge costs that frame little.
-                javaStarted = true;
+                // The sound is opened then too: no click can come before the first frame.
+                laterPartsStarted = true;
+                audio.OpenInBackground();
                 platform::java::Jvm::StartInBackground({}, [] {
                     platform::java::JavaInterfaceProxy::WarmUp();
                     platform::java::MakeDesktopActivity("", "", "");

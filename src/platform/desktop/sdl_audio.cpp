@@ -1,7 +1,6 @@
 #include "platform/desktop/sdl_audio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +28,45 @@ bool AudioOutputMayExist(const std::function<const char*(const char*)>& env,
     return false;
 }
 
-SdlAudio::SdlAudio(std::string assetsDir, int channels) : assetsDir_(std::move(assetsDir)) {
+SdlAudio::SdlAudio(std::string assetsDir, int channels, std::string library)
+    : assetsDir_(std::move(assetsDir)), channels_(channels), library_(std::move(library)) {}
+
+SdlAudio::~SdlAudio() {
+    // An app that ends before its first frame never opened the device, and need not now.
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    if (open_) {
+        mixer_->HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks_) mixer_->FreeChunk(chunk);
+        mixer_->CloseAudio();
+    }
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::OpenInBackground() {
+    if (started_) return;
+    started_ = true;
+    opening_ = SDL_CreateThread(
+        [](void* audio) {
+            static_cast<SdlAudio*>(audio)->Open();
+            return 0;
+        },
+        "sound", this);
+    // Without a thread the opening happens here: sound is worth a wait, never its loss.
+    if (!opening_) Open();
+}
+
+void SdlAudio::WaitUntilOpened() {
+    OpenInBackground();
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+}
+
+bool SdlAudio::Available() {
+    WaitUntilOpened();
+    return open_;
+}
+
+void SdlAudio::Open() {
     auto env = [](const char* name) -> const char* { return std::getenv(name); };
     auto exists = [](const std::string& path) {
         std::error_code error;
@@ -51,28 +88,25 @@ SdlAudio::SdlAudio(std::string assetsDir, int channels) : assetsDir_(std::move(a
         return;
     }
     subsystem_ = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string error;
+    mixer_ = MixerLibrary::Shared(library_, error);
+    if (!mixer_) {
+        engine::Log::Warning("Sound off: " + error + " (install SDL2_mixer: scripts/install-deps)");
+        return;
+    }
+    if (mixer_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         engine::Log::Info(std::string("Sound off: no audio device (") + Mix_GetError() + ")");
         return;
     }
     open_ = true;
-    Mix_AllocateChannels(channels);
-}
-
-SdlAudio::~SdlAudio() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer_->AllocateChannels(channels_);
 }
 
 Mix_Chunk* SdlAudio::Load(const std::string& clip) {
     if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
     if (unreadable_.count(clip)) return nullptr;
     std::string file = assetsDir_ + "/" + clip;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mixer_->LoadWav(file.c_str());
     if (!chunk) {
         engine::Log::Warning("Sound not played: cannot read '" + file + "': " + Mix_GetError());
         unreadable_.insert(clip);
@@ -83,14 +117,16 @@ Mix_Chunk* SdlAudio::Load(const std::string& clip) {
 }
 
 void SdlAudio::PlayOneShot(const std::string& clip, float volume) {
+    WaitUntilOpened();
     if (!open_) return;
     Mix_Chunk* chunk = Load(clip);
-    int channel = chunk ? Mix_PlayChannel(-1, chunk, 0) : -1;
+    int channel = chunk ? mixer_->PlayChannel(-1, chunk, 0) : -1;
     if (channel < 0) {
         ++dropped_;
         return;
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    ++played_;
+    mixer_->Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 }  // namespace desktop

@@ -25,6 +25,25 @@ float Length(engine::Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// Fills are drawn as geometry sampling a white texel, not as untextured geometry: every primitive
+// then goes through the one shader program of textured drawing. A GL driver compiles a program on its
+// first use (the software rasterizer takes several milliseconds for it), so the first frame compiles
+// one program instead of two.
+void FillGeometry(SDL_Renderer* renderer, const CachedTexture* white, SDL_Vertex* vertices, int count,
+                  const int* indices, int indexCount) {
+    for (int i = 0; i < count; ++i) vertices[i].tex_coord = {0.5f, 0.5f};
+    SDL_RenderGeometry(renderer, white ? white->texture : nullptr, vertices, count, indices, indexCount);
+}
+
+void FillPixelRect(SDL_Renderer* renderer, const CachedTexture* white, SDL_FRect rect, SDL_Color color) {
+    SDL_Vertex v[4] = {{{rect.x, rect.y}, color, {0, 0}},
+                       {{rect.x + rect.w, rect.y}, color, {0, 0}},
+                       {{rect.x + rect.w, rect.y + rect.h}, color, {0, 0}},
+                       {{rect.x, rect.y + rect.h}, color, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    FillGeometry(renderer, white, v, 4, indices, 6);
+}
+
 }  // namespace
 
 Corners CornersOf(engine::Rect rect) {
@@ -75,10 +94,12 @@ void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight, bool r
     SDL_SetRenderDrawColor(renderer_, 18, 18, 20, 255);
     SDL_RenderClear(renderer_);
     ApplyClip();
-    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-    SDL_Rect canvas{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
-    SDL_RenderFillRect(renderer_, &canvas);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const ClipRect& canvas = clips_.back();
+    FillPixelRect(renderer_, textures_.White(),
+                  {static_cast<float>(canvas.x), static_cast<float>(canvas.y), static_cast<float>(canvas.w),
+                   static_cast<float>(canvas.h)},
+                  {255, 255, 255, 255});
 }
 
 void SdlRenderer::Present() {
@@ -105,7 +126,7 @@ void SdlRenderer::FillQuad(const Corners& corners, engine::Color color, float ra
         engine::Vec2 points[4] = {tl, tr, br, bl};
         for (int i = 0; i < 4; ++i) v[i] = {ToPoint(points[i]), c, {0, 0}};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+        FillGeometry(renderer_, textures_.White(), v, 4, indices, 6);
         return;
     }
     // Nine patches: the corners take the disc's quarters, the edges and the middle its opaque centre.
@@ -137,8 +158,8 @@ void SdlRenderer::FillPolygon(const std::vector<engine::Vec2>& points, engine::C
     std::vector<int> indices;
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    FillGeometry(renderer_, textures_.White(), v.data(), static_cast<int>(v.size()), indices.data(),
+                 static_cast<int>(indices.size()));
 }
 
 void SdlRenderer::DrawTexture(const CachedTexture& texture, const Corners& corners, engine::Color tint,
@@ -189,10 +210,9 @@ void SdlRenderer::DrawText(const std::string& text, engine::Vec2 topLeft, float 
         const float baseline = mapping_.ToPixels(metrics_.Ascent(fontSize));
         const float thickness = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16));
         const float trimmed = mapping_.ToPixels(metrics_.Width(shown, fontSize, bold));
-        SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b),
-                               Channel(color.a));
-        SDL_FRect line{at.x, std::round(at.y + baseline + thickness * 1.5f), trimmed, thickness};
-        SDL_RenderFillRectF(renderer_, &line);
+        FillPixelRect(renderer_, textures_.White(),
+                      {at.x, std::round(at.y + baseline + thickness * 1.5f), trimmed, thickness},
+                      ToSdl(color));
     }
 }
 

@@ -1,8 +1,6 @@
 #include "platform/desktop/sdl_window.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <stdexcept>
 
@@ -10,33 +8,7 @@
 
 namespace desktop {
 
-SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync, const std::string& iconFile) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // A window that is only one app among others should not turn the desktop's compositor off.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
-                                 " (no display? run with --headless)");
-    // SDL falls back to drawing off screen where it finds no display; a window nobody can see is
-    // no use, unless that was asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        !(asked && *asked)) {
-        SDL_Quit();
-        throw std::runtime_error(
-            "cannot open a window: no display was found (set DISPLAY, or run with --headless)");
-    }
-    if (TTF_Init() != 0) {
-        SDL_Quit();
-        throw std::runtime_error(std::string("cannot start SDL2_ttf: ") + TTF_GetError());
-    }
-    ttf_ = true;
-    image_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (!image_) engine::Log::Warning(std::string("SDL2_image has no PNG support: ") + IMG_GetError());
-
+SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         // Leave room for the title bar, which the usable area still includes.
@@ -63,13 +35,6 @@ SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync, cons
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         engine::Log::Info(std::string("Drawing with SDL's ") + info.name + " renderer");
-
-    if (SDL_Surface* icon = image_ ? IMG_Load(iconFile.c_str()) : nullptr) {
-        SDL_SetWindowIcon(window_, icon);
-        SDL_FreeSurface(icon);
-    } else {
-        engine::Log::Warning("Window icon not set: cannot read '" + iconFile + "'");
-    }
 }
 
 SdlWindow::~SdlWindow() {
@@ -81,15 +46,14 @@ void SdlWindow::Release() {
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (image_) IMG_Quit();
-    image_ = false;
-    if (ttf_) TTF_Quit();
-    ttf_ = false;
-    SDL_Quit();
 }
 
 void SdlWindow::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlWindow::SetIcon(SDL_Surface* icon) {
+    SDL_SetWindowIcon(window_, icon);
 }
 
 void SdlWindow::Show() {

@@ -1,6 +1,6 @@
-// SdlWindow: the SDL libraries for one run and the app's window with its renderer: a phone-shaped,
-// resizable, high-DPI window with the app's title and icon, and a renderer that draws at the
-// drawable (pixel) size. Made once per run on the main thread; it draws nothing by itself.
+// SdlWindow: the app's window with its renderer: a phone-shaped, resizable, high-DPI window with the
+// app's title and icon, and a renderer that draws at the drawable (pixel) size. Made once per run on
+// the main thread while an SdlVideo lives; it draws nothing by itself.
 #pragma once
 
 #include <string>
@@ -10,15 +10,15 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace desktop {
 
 class SdlWindow {
 public:
-    // Starts SDL (video, events), SDL2_ttf and SDL2_image and opens the window hidden. With `vsync`
-    // presenting waits for the display. Throws std::runtime_error with SDL's reason when there is no
-    // display or no renderer.
-    SdlWindow(const std::string& title, WindowSize size, bool vsync, const std::string& iconFile);
+    // Opens the window hidden. With `vsync` presenting waits for the display. Throws
+    // std::runtime_error with SDL's reason when there is no window or no renderer.
+    SdlWindow(const std::string& title, WindowSize size, bool vsync);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -27,6 +27,8 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
 
     void SetTitle(const std::string& title);
+    // The picture stays the caller's.
+    void SetIcon(SDL_Surface* icon);
     void Show();
     // The display's refresh rate in Hz, or 60 when it does not say.
     int RefreshRate() const;
@@ -39,8 +41,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool ttf_ = false;
-    bool image_ = false;
 };
 
 }  // namespace desktop

@@ -50,6 +50,7 @@ TextureCache::~TextureCache() {
     for (auto& [key, e] : raw_) Destroy(e.texture);
     for (auto& [key, t] : discs_) Destroy(t);
     for (auto& [key, e] : texts_) Destroy(e.texture);
+    Destroy(white_);
 }
 
 void TextureCache::SetAssetsDir(std::string assetsDir) {
@@ -135,6 +136,20 @@ const CachedTexture* TextureCache::Disc(int radius) {
     SDL_SetTextureBlendMode(disc.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(disc.texture, SDL_ScaleModeLinear);
     return &discs_.emplace(radius, disc).first->second;
+}
+
+const CachedTexture* TextureCache::White() {
+    if (white_.texture) return &white_;
+    constexpr int kSide = 4;
+    const std::vector<Uint32> pixels(kSide * kSide, 0xffffffffu);
+    white_.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    if (!white_.texture) return nullptr;
+    white_.width = white_.height = kSide;
+    white_.serial = NextSerial();
+    SDL_UpdateTexture(white_.texture, nullptr, pixels.data(), kSide * 4);
+    SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
+    return &white_;
 }
 
 const CachedTexture* TextureCache::Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold) {

@@ -41,6 +41,8 @@ public:
     const CachedTexture* Raw(const engine::Texture& texture);
     // A white disc of the radius with an anti-aliased edge, 2r pixels square.
     const CachedTexture* Disc(int radius);
+    // A small square of opaque white, for filling with a colour through the textured path.
+    const CachedTexture* White();
     // White text with alpha, to be tinted when drawn; null for text the font cannot render.
     const CachedTexture* Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold);
 
@@ -67,6 +69,7 @@ private:
     std::set<std::string> missingSprites_;
     std::map<const engine::TextureData*, RawEntry> raw_;
     std::map<int, CachedTexture> discs_;
+    CachedTexture white_;
     std::map<std::tuple<std::string, int, bool>, TextEntry> texts_;
 };
 

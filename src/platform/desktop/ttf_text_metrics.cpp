@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace desktop {
 
@@ -12,25 +15,58 @@ constexpr int kMeasureSize = 128;
 // Enough for every text of a session; beyond it the cache starts again rather than grow.
 constexpr std::size_t kMaxCachedWidths = 20000;
 
+std::vector<char> ReadFontFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    if (bytes.empty()) throw std::runtime_error("cannot read the font '" + file + "'");
+    return bytes;
+}
+
 }  // namespace
 
-TtfTextMetrics::TtfTextMetrics(FontFiles files) : files_(std::move(files)) {
-    measureRegular_ = Open(files_.regular, kMeasureSize);
-    measureBold_ = Open(files_.bold, kMeasureSize);
+TtfTextMetrics::TtfTextMetrics(FontFiles files)
+    : files_(std::move(files)),
+      regularBytes_(ReadFontFile(files_.regular)),
+      boldBytes_(files_.bold == files_.regular ? std::vector<char>() : ReadFontFile(files_.bold)) {
+    // SDL2_ttf counts its starts: each start is ended by one TTF_Quit.
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL2_ttf: ") + TTF_GetError());
+    try {
+        measureRegular_ = Open(false, kMeasureSize);
+        measureBold_ = Open(true, kMeasureSize);
+    } catch (...) {
+        if (measureRegular_) TTF_CloseFont(measureRegular_);
+        TTF_Quit();
+        throw;
+    }
     if (files_.bold == files_.regular) TTF_SetFontStyle(measureBold_, TTF_STYLE_BOLD);
     lineSkip_ = static_cast<float>(TTF_FontLineSkip(measureRegular_)) / kMeasureSize;
     ascent_ = static_cast<float>(TTF_FontAscent(measureRegular_)) / kMeasureSize;
+    // A font's first measurement readies its shaping tables (about a millisecond) and each glyph's
+    // first use loads it: done here for the common letters, that cost falls where the fonts are
+    // opened (off the main thread, on the desktop) instead of in the first frame.
+    std::string letters;
+    for (char c = ' '; c <= '~'; ++c) letters += c;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(measureRegular_, letters.c_str(), &w, &h);
+    TTF_SizeUTF8(measureBold_, letters.c_str(), &w, &h);
 }
 
 TtfTextMetrics::~TtfTextMetrics() {
     for (auto& [key, font] : renderFonts_) TTF_CloseFont(font);
     if (measureBold_) TTF_CloseFont(measureBold_);
     if (measureRegular_) TTF_CloseFont(measureRegular_);
+    TTF_Quit();
 }
 
-TTF_Font* TtfTextMetrics::Open(const std::string& file, int pixelSize) const {
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) throw std::runtime_error("cannot open the font '" + file + "': " + TTF_GetError());
+TTF_Font* TtfTextMetrics::Open(bool bold, int pixelSize) const {
+    const std::vector<char>& bytes = bold && !boldBytes_.empty() ? boldBytes_ : regularBytes_;
+    // The font reads its file from memory that outlives it; the stream goes with the font.
+    TTF_Font* font =
+        TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
+    if (!font)
+        throw std::runtime_error("cannot open the font '" + (bold ? files_.bold : files_.regular) +
+                                 "': " + TTF_GetError());
     // Sub-pixel positioning keeps advances proportional to the size, so measuring at one size and
     // drawing at another agree to within a pixel.
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
@@ -64,7 +100,7 @@ TTF_Font* TtfTextMetrics::RenderFont(int pixelSize, bool bold) const {
     if (pixelSize < 1) pixelSize = 1;
     auto key = std::make_pair(pixelSize, bold);
     if (auto it = renderFonts_.find(key); it != renderFonts_.end()) return it->second;
-    TTF_Font* font = Open(bold ? files_.bold : files_.regular, pixelSize);
+    TTF_Font* font = Open(bold, pixelSize);
     if (bold && files_.bold == files_.regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     renderFonts_.emplace(key, font);
     return font;

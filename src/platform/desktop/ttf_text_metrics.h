@@ -1,7 +1,10 @@
 // TtfTextMetrics: the real font's measurements in canvas units, so that text labels wrap, align and
 // hit-test their links exactly where the desktop draws them, and the fonts it draws with at each
 // pixel size. Widths are measured once at a large size and scaled, which keeps a layout the same
-// whatever the window's size. Main thread only; needs TTF_Init before it is made.
+// whatever the window's size. The font files are read into memory once: every size is opened from
+// there, so opening one and loading its glyphs costs no file reads. It keeps SDL2_ttf started while
+// it lives. It may be made on another thread (the desktop opens its fonts while the window is being
+// made); from then on, main thread only.
 #pragma once
 
 #include <map>
@@ -9,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop/font_files.h"
 #include "platform/engine/widgets/text_label.h"
@@ -20,7 +24,8 @@ namespace desktop {
 
 class TtfTextMetrics final : public engine::TextMetrics {
 public:
-    // Throws std::runtime_error naming the file when a font cannot be opened.
+    // Throws std::runtime_error naming the file when a font cannot be read or opened, or with
+    // SDL2_ttf's reason when it cannot start.
     explicit TtfTextMetrics(FontFiles files);
     ~TtfTextMetrics() override;
     TtfTextMetrics(const TtfTextMetrics&) = delete;
@@ -35,9 +40,11 @@ public:
     TTF_Font* RenderFont(int pixelSize, bool bold) const;
 
 private:
-    TTF_Font* Open(const std::string& file, int pixelSize) const;
+    TTF_Font* Open(bool bold, int pixelSize) const;
 
     FontFiles files_;
+    std::vector<char> regularBytes_;
+    std::vector<char> boldBytes_;  // empty when the bold face is the regular file
     TTF_Font* measureRegular_ = nullptr;
     TTF_Font* measureBold_ = nullptr;
     float lineSkip_ = 0;  // per unit of font size

@@ -12,18 +12,19 @@ namespace {
 
 CanvasMapping MappingOf(SDL_Renderer* renderer, float referenceWidth, float referenceHeight) {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
     return CanvasMapping(referenceWidth, referenceHeight, w, h);
 }
 
 }  // namespace
 
-WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer, float referenceWidth,
-                           float referenceHeight)
-    : window_(window),
-      renderer_(renderer),
-      referenceWidth_(referenceWidth),
-      referenceHeight_(referenceHeight) {}
+WindowScreen::WindowScreen(float referenceWidth, float referenceHeight)
+    : referenceWidth_(referenceWidth), referenceHeight_(referenceHeight) {}
+
+void WindowScreen::Attach(SDL_Window* window, SDL_Renderer* renderer) {
+    window_ = window;
+    renderer_ = renderer;
+}
 
 void WindowScreen::SetReferenceSize(float referenceWidth, float referenceHeight) {
     referenceWidth_ = referenceWidth;
@@ -41,6 +42,7 @@ int WindowScreen::Height() const {
 }
 
 float WindowScreen::Dpi() const {
+    if (!window_) return 0;
     int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     SDL_GetRendererOutputSize(renderer_, &pixelW, &pixelH);

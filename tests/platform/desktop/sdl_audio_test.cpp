@@ -2,11 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
+
+#include "platform/engine/log.h"
 
 namespace desktop {
 namespace {
+
+// The dummy audio driver plays into nothing at the real pace: a device that any machine can open.
+class SdlAudioPlaying : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* value = std::getenv("SDL_AUDIODRIVER")) saved_ = value;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Log::Clear();
+    }
+    void TearDown() override {
+        if (saved_)
+            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+    const std::string clip = "sounds/click.wav";
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(SdlAudioPlaying, PlayThatComesBeforeTheDeviceIsOpenWaitsForIt) {
+    struct Case {
+        const char* name;
+        bool openInBackground;
+    } cases[] = {
+        {"opening on its thread, not yet done", true},
+        {"nobody started the opening", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlAudio audio(ADDON_ASSETS_DIR);
+        if (c.openInBackground) audio.OpenInBackground();
+        audio.PlayOneShot(clip, 1);
+        EXPECT_EQ(audio.Played(), 1);
+        EXPECT_EQ(audio.Dropped(), 0);
+        EXPECT_TRUE(audio.Available());
+    }
+}
+
+TEST_F(SdlAudioPlaying, MissingMixerLeavesTheSoundOffAndSaysSo) {
+    SdlAudio audio(ADDON_ASSETS_DIR, 16, "libaddon-no-such-mixer.so.0");
+    audio.OpenInBackground();
+    audio.PlayOneShot(clip, 1);
+    EXPECT_EQ(audio.Played(), 0);
+    EXPECT_FALSE(audio.Available());
+    int mentions = 0;
+    for (const auto& line : engine::Log::Lines())
+        mentions += line.text.find("Sound off") != std::string::npos &&
+                    line.text.find("libaddon-no-such-mixer.so.0") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
 
 TEST(SdlAudio, TriesTheOutputOnlyWhereOneMayExist) {
     struct Case {

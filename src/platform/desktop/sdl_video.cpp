@@ -1,0 +1,41 @@
+#include "platform/desktop/sdl_video.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/log.h"
+
+namespace desktop {
+
+SdlVideo::SdlVideo() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window that is only one app among others should not turn the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError() +
+                                 " (no display? run with --headless)");
+    // SDL falls back to drawing off screen where it finds no display; a window nobody can see is
+    // no use, unless that was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        SDL_Quit();
+        throw std::runtime_error(
+            "cannot open a window: no display was found (set DISPLAY, or run with --headless)");
+    }
+    image_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!image_) engine::Log::Warning(std::string("SDL2_image has no PNG support: ") + IMG_GetError());
+}
+
+SdlVideo::~SdlVideo() {
+    if (image_) IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace desktop

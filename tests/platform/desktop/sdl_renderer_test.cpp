@@ -1,0 +1,89 @@
+#include "platform/desktop/sdl_renderer.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/desktop/font_files.h"
+#include "platform/desktop/ttf_text_metrics.h"
+
+namespace desktop {
+namespace {
+
+// Fills go through the textured path (a white texel tinted with the fill's colour): drawn by SDL's
+// software renderer into memory, they must still cover their area in exactly their colour.
+class SdlRendererFills : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
+        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+        renderer->BeginFrame(1080, 1920);
+    }
+
+    void TearDown() override {
+        renderer.reset();
+        metrics.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    // The colour at a canvas point, once what was drawn is read back.
+    SDL_Color At(float x, float y) {
+        if (!shot) shot.reset(renderer->ReadPixels());
+        engine::Vec2 p = renderer->Mapping().ToPixel({x, y});
+        const auto* c = static_cast<const Uint8*>(shot->pixels) + static_cast<int>(p.y) * shot->pitch +
+                        static_cast<int>(p.x) * 4;
+        return {c[0], c[1], c[2], c[3]};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<TtfTextMetrics> metrics;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot{nullptr, SDL_FreeSurface};
+};
+
+TEST_F(SdlRendererFills, CoverTheirAreaInTheirColour) {
+    renderer->FillRect({100, 100, 400, 400}, {1, 0, 0, 1});
+    renderer->FillPolygon({{600, 100}, {1000, 100}, {600, 500}}, {0, 0.5f, 1, 1});
+    renderer->FillRect({100, 1000, 400, 400}, {0, 0, 1, 0.5f});
+    struct Case {
+        const char* name;
+        engine::Vec2 at;
+        int r, g, b;
+    } cases[] = {
+        {"inside the opaque rectangle", {300, 300}, 255, 0, 0},
+        {"inside the triangle", {650, 150}, 0, 128, 255},
+        {"half-transparent blue over the white canvas", {300, 1200}, 127, 127, 255},
+        {"the canvas around them", {300, 700}, 255, 255, 255},
+        {"beside the triangle's slope", {950, 450}, 255, 255, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Color got = At(c.at.x, c.at.y);
+        EXPECT_NEAR(got.r, c.r, 1);
+        EXPECT_NEAR(got.g, c.g, 1);
+        EXPECT_NEAR(got.b, c.b, 1);
+    }
+}
+
+TEST_F(SdlRendererFills, UnderlineIsDrawnInTheTextColour) {
+    const float fontSize = 80;
+    renderer->DrawText("link", {100, 1500}, fontSize, false, {1, 0, 0, 1},
+                       metrics->Width("link", fontSize, false), true);
+    const float baseline = 1500 - metrics->Ascent(fontSize);
+    int red = 0;
+    for (float y = baseline - 2; y > baseline - 20; y -= 1) {
+        SDL_Color c = At(150, y);
+        red += c.r == 255 && c.g == 0 && c.b == 0;
+    }
+    EXPECT_GT(red, 0) << "no underline below the baseline";
+}
+
+}  // namespace
+}  // namespace desktop
