@@ -121,6 +121,9 @@ void PrefStore::Set(std::string_view key, Value value) {
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
     } else {
+        // The app stores some choices at every start; rewriting an unchanged file would only wait for
+        // the disk.
+        if (it->second == value && saved_) return;
         it->second = std::move(value);
     }
     Save();
@@ -169,7 +172,7 @@ void PrefStore::Load() {
     }
 }
 
-void PrefStore::Save() const {
+void PrefStore::Save() {
     try {
         Json document = Json::object();
         for (const auto& entry : values_) {
@@ -181,7 +184,9 @@ void PrefStore::Save() const {
         if (!folder.empty() && !FileSystem::DirectoryExists(folder)) FileSystem::CreateDirectory(folder);
         FileSystem::WriteAllBytes(path_,
                                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        saved_ = true;
     } catch (const std::exception& error) {
+        saved_ = false;
         engine::Log::Error("cannot save preferences to '" + path_ + "': " + error.what() +
                            "; the value is kept until the app ends");
     }

@@ -25,7 +25,8 @@ class PrefStore {
     // A key that is missing, or holds the other type, reads as the fallback.
     int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, std::string fallback = {}) const;
-    // A write replaces the key's value and type, then saves the whole store.
+    // A write replaces the key's value and type, then saves the whole store. Writing the value a key
+    // already holds saves nothing, unless an earlier save failed.
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string value);
 
@@ -38,11 +39,12 @@ class PrefStore {
 
   private:
     void Load();
-    void Save() const;
+    void Save();
     void Set(std::string_view key, Value value);
 
     std::string path_;
     Values values_;
+    bool saved_ = true;  // the file holds values_ (an absent file holds an empty store)
 };
 
 }  // namespace platform

@@ -223,6 +223,32 @@ TEST_F(PrefStoreTest, ALaterWriteSavesValuesWhoseWriteFailed) {
     EXPECT_EQ(reopened.GetString("locale"), "id");
 }
 
+// Each save replaces the file with a new one, so its inode tells whether a write happened.
+TEST_F(PrefStoreTest, WritingTheValueAKeyHoldsSavesNothingUnlessAnEarlierSaveFailed) {
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    PrefStore store(path);
+    store.SetInt("sound", 1);
+    store.SetString("locale", "ru");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    store.SetInt("sound", 1);
+    store.SetString("locale", "ru");
+    EXPECT_EQ(inode(), first) << "unchanged values are not saved again";
+    store.SetString("sound", "1");
+    EXPECT_NE(inode(), first) << "the same digits as another type are a change";
+
+    const std::string blocked = folder.Join("blocked");
+    WriteText(blocked, "in the way");
+    PrefStore failing(blocked + "/prefs.json");
+    failing.SetInt("sound", 0);
+    std::filesystem::remove(blocked);
+    failing.SetInt("sound", 0);
+    EXPECT_EQ(PrefStore(blocked + "/prefs.json").GetInt("sound", 1), 0) << "the failed save is made up for";
+}
+
 // A child writes 1, 2, 3, ... as fast as it can, announcing each value on a pipe before writing it,
 // and is killed at a random moment. The file must then parse and hold the last announced value or the
 // one before it (the write in flight may or may not have landed). Each run continues from the file.
