@@ -5,31 +5,18 @@
 
 #include <memory>
 
-#include "platform/desktop/font_files.h"
-#include "platform/desktop/ttf_text_metrics.h"
+#include "platform/desktop/software_renderer_test_base.h"
 
 namespace desktop {
 namespace {
 
 // Fills go through the textured path (a white texel tinted with the fill's colour): drawn by SDL's
 // software renderer into memory, they must still cover their area in exactly their colour.
-class SdlRendererFills : public ::testing::Test {
+class SdlRendererFills : public SoftwareRendererTest {
 protected:
     void SetUp() override {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
-        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
-        renderer->BeginFrame(1080, 1920);
-    }
-
-    void TearDown() override {
-        renderer.reset();
-        metrics.reset();
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
+        SoftwareRendererTest::SetUp();
+        if (renderer) renderer->BeginFrame(1080, 1920);
     }
 
     // The colour at a canvas point, once what was drawn is read back.
@@ -41,10 +28,6 @@ protected:
         return {c[0], c[1], c[2], c[3]};
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<TtfTextMetrics> metrics;
-    std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot{nullptr, SDL_FreeSurface};
 };
 

@@ -1,3 +1,4 @@
+#include "platform/desktop/software_renderer_test_base.h"
 #include "platform/desktop/ui_drawer.h"
 
 #include <SDL2/SDL.h>
@@ -7,9 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/desktop/font_files.h"
-#include "platform/desktop/sdl_renderer.h"
-#include "platform/desktop/ttf_text_metrics.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/canvas_group.h"
@@ -28,26 +26,18 @@ struct Rgb {
 
 // A 1080 x 1920 canvas drawn at half size by SDL's software renderer into memory: real drawing,
 // no display needed.
-class DrawnScene : public ::testing::Test {
+class DrawnScene : public SoftwareRendererTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        metrics = std::make_unique<TtfTextMetrics>(FontFiles::Find());
-        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+        SoftwareRendererTest::SetUp();
         canvas = &scene.CreateRoot("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
     }
 
     void TearDown() override {
-        renderer.reset();
-        metrics.reset();
-        if (sdl) SDL_DestroyRenderer(sdl);
-        if (surface) SDL_FreeSurface(surface);
+        SoftwareRendererTest::TearDown();
         TTF_Quit();
     }
 
@@ -98,10 +88,6 @@ protected:
         return dark;
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<TtfTextMetrics> metrics;
-    std::unique_ptr<SdlRenderer> renderer;
     engine::VirtualClock clock;
     engine::Scene scene{clock};
     engine::GameObject* canvas = nullptr;
