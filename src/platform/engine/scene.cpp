@@ -101,10 +101,11 @@ namespace {
 bool SequenceBefore(std::uint64_t sequence, const Component* c) { return sequence < c->Sequence(); }
 
 // The lists are few dozen entries long and kept in creation order.
-void InsertInOrder(std::vector<Component*>& list, Component& component) {
+bool InsertInOrder(std::vector<Component*>& list, Component& component) {
     auto at = std::upper_bound(list.begin(), list.end(), component.Sequence(), SequenceBefore);
-    if (at != list.begin() && *(at - 1) == &component) return;
+    if (at != list.begin() && *(at - 1) == &component) return false;
     list.insert(at, &component);
+    return true;
 }
 
 bool EraseInOrder(std::vector<Component*>& list, Component& component) {
@@ -117,10 +118,12 @@ bool EraseInOrder(std::vector<Component*>& list, Component& component) {
 }  // namespace
 
 void Scene::ListForFrames(Component& component) {
+    // Only a real insertion makes a walk under way look for its place again.
+    bool listed = false;
     if (component.frameHooks_ != kNoFrameHooks && !component.firstFrameDone_)
-        InsertInOrder(firstFramePending_, component);
-    if (component.frameHooks_ & kEveryFrameHook) InsertInOrder(everyFrame_, component);
-    ++frameListEdits_;
+        listed = InsertInOrder(firstFramePending_, component);
+    if (component.frameHooks_ & kEveryFrameHook) listed = InsertInOrder(everyFrame_, component) || listed;
+    if (listed) ++frameListEdits_;
 }
 
 void Scene::UnlistFromFrames(Component& component) {
