@@ -2,7 +2,6 @@
 #include "platform/desktop/ui_drawer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,16 +28,10 @@ struct Rgb {
 class DrawnScene : public SoftwareRendererTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
         SoftwareRendererTest::SetUp();
         canvas = &scene.CreateRoot("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
-    }
-
-    void TearDown() override {
-        SoftwareRendererTest::TearDown();
-        TTF_Quit();
     }
 
     // An object with a rectangle at canvas (x, y) of the given size (bottom-left anchored).
