@@ -20,7 +20,8 @@ for tool in xvfb-run xdotool; do
 done
 if [ -z "${ADDON_E2E_DISPLAY_READY:-}" ]; then
   export ADDON_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
+  # Xvfb's own complaints reach the log: a display that cannot start fails this test in a second.
+  exec xvfb-run -a -e /dev/stderr -s "-screen 0 720x1280x24" "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"
