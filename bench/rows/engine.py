@@ -1,0 +1,53 @@
+"""Rows of the Google Benchmark programs' results (bench/rows/engine.sh)."""
+import json
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from table import fmt_ns, row, spread  # noqa: E402
+
+runs = {}      # name -> wall time of each repetition, ns
+counters = {}  # name -> {counter: [values]}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") != "iteration" or b.get("error_occurred"):
+        continue
+    name = b["run_name"].split("/")[0]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+    runs.setdefault(name, []).append(b["real_time"] * scale)
+    for key, value in b.items():
+        if isinstance(value, (int, float)) and key not in (
+                "real_time", "cpu_time", "iterations", "repetitions", "repetition_index", "threads",
+                "per_family_instance_index", "family_index"):
+            counters.setdefault(name, {}).setdefault(key, []).append(value)
+
+
+def med(name):
+    return statistics.median(runs[name])
+
+
+def counter(name, key):
+    return statistics.median(counters[name][key])
+
+
+def against(measure, name, base, base_label, limit_ratio):
+    if name not in runs or base not in runs:
+        row(measure, base_label, "did not run", "", "", f"≤ {limit_ratio:g}x", False)
+        return
+    r = med(name) / med(base)
+    row(measure, f"{fmt_ns(med(base))} ({base_label})", fmt_ns(med(name)), spread(runs[name]),
+        f"{r:.2f}x", f"≤ {limit_ratio:g}x", r <= limit_ratio)
+
+
+for name, page in (("BM_FrameMainMenu", "main menu"), ("BM_FrameModList", "mod list"),
+                   ("BM_FrameResultWithNativeAd", "result page, native ad")):
+    against(f"frame: {page}", name, "BM_FrameEmptyLayout", "empty layout", 3)
+rate = counter("BM_FrameResultWithNativeAd", "sim_s_per_wall_s")
+row("frame rate, slowest page", "", f"{rate:,.0f} sim s / wall s", "", "", "≥ 1000", rate >= 1000)
+
+stage, cp = med("BM_StageMoveModToPersistFolder"), med("BM_StageCp")
+row("staging 64 MiB", f"{fmt_ns(cp)} (cp)", fmt_ns(stage), spread(runs["BM_StageMoveModToPersistFolder"]),
+    f"{stage / cp:.2f}x", "≤ 1.3x", stage / cp <= 1.3)
+rise = counter("BM_StageMoveModToPersistFolder", "peak_rise_MiB")
+row("staging peak memory rise", "64 MiB pack", f"{rise:.1f} MiB",
+    spread(counters["BM_StageMoveModToPersistFolder"]["peak_rise_MiB"]), "", "≤ 104 MiB", rise <= 104)
