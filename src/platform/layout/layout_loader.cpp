@@ -158,12 +158,14 @@ class LayoutBuilder final : public LoadContext {
     std::vector<ActiveTemplate> templateStack_;
     std::map<std::string, Json> templateFiles_;
     std::size_t objectCount_ = 0;
+    std::size_t textBytes_ = 0;  // of the layout file and every template file read so far
 };
 
 LoadedLayout LayoutBuilder::Load(const std::string& text) {
     if (scene_.Started())
         throw std::logic_error("a layout can only be loaded into a scene that has not started");
     try {
+        textBytes_ = text.size();
         const Json doc = ParseLayoutJson(text, layout_.file_);
         BuildDocument(doc);
         // Resolution may only start once every object exists; a closure never adds another.
@@ -236,8 +238,10 @@ void LayoutBuilder::BuildEntry(const Json& desc, const Source& source, const std
 void LayoutBuilder::BuildObject(const Json& desc, const Source& source, const std::string& path,
                                 engine::GameObject* parent, int depth) {
     CheckKeys(desc, {"name", "active", "components", "children"}, path, "an object");
-    if (++objectCount_ > kMaxLayoutObjects)
-        Fail(path, "the layout makes more than " + std::to_string(kMaxLayoutObjects) + " objects");
+    if (const std::size_t cap = LayoutObjectCap(textBytes_); ++objectCount_ > cap)
+        Fail(path, "the layout makes more than " + std::to_string(cap) + " objects (one for every " +
+                       std::to_string(kLayoutTextBytesPerObject) + " bytes of its text, at least " +
+                       std::to_string(kMinLayoutObjectCap) + ")");
     if (depth >= kMaxObjectDepth)
         Fail(path, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
 
@@ -366,7 +370,9 @@ const Json& LayoutBuilder::TemplateFile(const fs::path& file, const std::string&
     const std::string shown = file.string();
     Json doc;
     try {
-        doc = ParseLayoutJson(ReadLayoutText(shown, shown), shown);
+        const std::string text = ReadLayoutText(shown, shown);
+        textBytes_ += text.size();
+        doc = ParseLayoutJson(text, shown);
     } catch (const LayoutError& e) {
         Fail(jsonPath, "template file '" + shown + "': " + (e.JsonPath().empty() ? "" : e.JsonPath() + ": ") +
                            e.Fault());
@@ -528,6 +534,10 @@ void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, std
             if (!life.expired()) call(*found);
         });
     });
+}
+
+std::size_t LayoutObjectCap(std::size_t textBytes) {
+    return std::max(kMinLayoutObjectCap, textBytes / kLayoutTextBytesPerObject);
 }
 
 LoadedLayout LoadLayoutFromString(const std::string& text, const std::string& file, engine::Scene& scene,

@@ -40,7 +40,12 @@ struct LoadOptions {
 };
 
 // Guards against runaway template expansion and stack-deep trees; a layout beyond them fails.
-inline constexpr std::size_t kMaxLayoutObjects = 20000;
+// The object cap grows with the text the layout is written in (its file and the template files
+// it reads): a long catalogue written out in full stays within it, while a short file whose
+// templates multiply does not.
+inline constexpr std::size_t kMinLayoutObjectCap = 20000;
+inline constexpr std::size_t kLayoutTextBytesPerObject = 8;  // no object is written in fewer than 12
+std::size_t LayoutObjectCap(std::size_t textBytes);
 inline constexpr int kMaxObjectDepth = 64;
 inline constexpr int kMaxTemplateDepth = 32;
 

@@ -263,6 +263,21 @@ TEST(LayoutLoader, ExampleLayoutTakesTapsOnItsWidgets) {
     EXPECT_NE(Find(scene, "Canvas/MoreButton").GetComponent<engine::Button>(), nullptr);
 }
 
+// The object cap guards against templates that multiply, not against a long layout: one written
+// out in full, with more objects than the cap's floor, loads.
+TEST(LayoutLoader, ALongLayoutWrittenOutInFullLoadsPastTheCapsFloor) {
+    std::string objects;
+    for (int i = 0; i < 30000; ++i) objects += std::string(i ? "," : "") + R"({"name":"o"})";
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    ComponentRegistry registry;
+    layout::RegisterEngineComponents(registry);
+    layout::LoadLayoutFromString(R"({"objects":[{"name":"Root","children":[)" + objects + "]}]}", "long.json",
+                                 scene, registry);
+    ASSERT_EQ(scene.Roots().size(), 1u);
+    EXPECT_EQ(scene.Roots()[0]->Children().size(), 30000u);
+}
+
 TEST(LayoutLoader, RefusesASceneThatHasStarted) {
     engine::VirtualClock clock;
     engine::Scene scene{clock};
@@ -391,7 +406,8 @@ std::vector<BadCase> BadCases() {
         {"objects nested too deep", Nested(70),
          NestedPath(64) + ": objects are nested deeper than 64 levels"},
         {"runaway template expansion", ManyRows(),
-         "$.objects[99](template Row).children[100]: the layout makes more than 20000 objects"},
+         "$.objects[99](template Row).children[100]: the layout makes more than 20000 objects (one for every 8 "
+         "bytes of its text, at least 20000)"},
         {"unknown template", R"({"templates": {"Page": {"name": "P"}}, "objects": [{"template": "Pgae"}]})",
          "$.objects[0].template: unknown template 'Pgae' (did you mean 'Page'?)"},
         {"template cycle",
