@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (values->empty()) return 0;  // nothing was written
-    const auto bytes = platform::FileSystem::ReadAllBytes(path);
+    const auto bytes = platform::FileSystem::ReadAllBytes(path, platform::ReadLimits{}.preferencesBytes);
     std::string again;
     const auto reread = PrefStore::ParseText(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), again);

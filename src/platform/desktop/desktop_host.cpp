@@ -381,7 +381,8 @@ int DesktopHost::Run() {
 int DesktopHost::RunScenario() {
     engine::Log::SetSinkLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     try {
-        const headless::Scenario scenario = headless::ScenarioParser::ParseFile(options_.scenarioFile);
+        const headless::Scenario scenario =
+            headless::ScenarioParser::ParseFile(options_.scenarioFile, options_.app.files.scenarioBytes);
         headless::HeadlessOptions options = headless::ApplyDirectives(options_, scenario);
         Parts& p = *parts_;
         // Frames of virtual time go by as fast as they can be drawn.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/files/io_error.h"
+#include "platform/files/read_limits.h"
 
 namespace platform::FileSystem {
 namespace {
@@ -27,7 +28,7 @@ std::error_code ErrnoCode(int error) {
 }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -42,7 +43,7 @@ class FileDescriptor {
         return ::close(fd) == 0 ? 0 : errno;
     }
 
-  private:
+private:
     int fd_;
 };
 
@@ -121,13 +122,42 @@ void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes,
     if (const int syncError = SyncFolder(FolderOf(path)); syncError != 0) Throw("write", path, syncError);
 }
 
-std::vector<std::uint8_t> ReadAllBytes(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) Throw("read", path, errno);
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a file";
+}
+
+template <typename Bytes>
+Bytes ReadBounded(const std::string& path, std::uint64_t limit, Links links) {
+    const int flags =
+        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const FileDescriptor file(::open(path.c_str(), flags));
+    if (file.Get() < 0) {
+        const int error = errno;
+        if (error == ELOOP && links == Links::Refuse)
+            throw IoError("open", path, ErrnoCode(error),
+                          "it is a symbolic link, which is not followed here");
+        Throw("open", path, error);
+    }
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0) Throw("read", path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw IoError("read", path, ErrnoCode(EINVAL),
+                      std::string("it is ") + KindOf(info.st_mode) + ", not a regular file");
+    const auto tooLarge = [&] {
+        return IoError("read", path, ErrnoCode(EFBIG),
+                       "it is larger than " + ShowByteCount(limit) + ", the limit for this file");
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > limit) throw tooLarge();
 
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[64 * 1024];
     for (;;) {
@@ -137,9 +167,21 @@ std::vector<std::uint8_t> ReadAllBytes(const std::string& path) {
             Throw("read", path, errno);
         }
         if (count == 0) break;
+        // The size was checked at the open; a file that grows while it is read is held to it too.
+        if (bytes.size() + static_cast<std::uint64_t>(count) > limit) throw tooLarge();
         bytes.insert(bytes.end(), chunk, chunk + count);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadAllBytes(const std::string& path, std::uint64_t limit, Links links) {
+    return ReadBounded<std::vector<std::uint8_t>>(path, limit, links);
+}
+
+std::string ReadAllText(const std::string& path, std::uint64_t limit, Links links) {
+    return ReadBounded<std::string>(path, limit, links);
 }
 
 void CreateDirectory(const std::string& path) {

@@ -1,6 +1,7 @@
 // FileSystem: the few file operations the app needs on its data and asset folders.
 // Failures throw IoError naming the operation, the path and the OS reason; nothing here logs.
 // WriteAllBytes never leaves a torn file: readers see the old content or the new, never a mix.
+// Reads are bounded and take regular files only, so no file put in the app's way can hang or exhaust it.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,17 @@ enum class Flush {
 // the target; with Flush::ToDisk the file is flushed before the rename and the folder after it.
 // The folder must exist.
 void WriteAllBytes(const std::string& path, std::span<const std::uint8_t> bytes, Flush flush = Flush::ToDisk);
-std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
+
+// Whether a reader follows a symbolic link at the path itself. Refuse where the app wrote the file and
+// a link is never expected; Follow where a person may link a file in (the result is checked all the same).
+enum class Links { Follow, Refuse };
+
+// The whole content of the regular file at `path`, if it holds at most `limit` bytes (one of the
+// ReadLimits). The open never blocks (a named pipe opens and is refused) and the read never takes more
+// than `limit` bytes, even from a file that grows meanwhile. Refusals are IoErrors told in plain words.
+std::vector<std::uint8_t> ReadAllBytes(const std::string& path, std::uint64_t limit,
+                                       Links links = Links::Follow);
+std::string ReadAllText(const std::string& path, std::uint64_t limit, Links links = Links::Follow);
 
 // Creates the folder and any missing parents; an existing folder is fine.
 void CreateDirectory(const std::string& path);

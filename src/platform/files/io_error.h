@@ -9,17 +9,22 @@
 namespace platform {
 
 class IoError : public std::runtime_error {
-  public:
+public:
     IoError(std::string operation, std::string path, std::error_code reason);
+    // The same with the reason told in words of its own ("it is a named pipe, not a regular file").
+    IoError(std::string operation, std::string path, std::error_code reason, const std::string& told);
 
     const std::string& Operation() const { return operation_; }
     const std::string& Path() const { return path_; }
     std::error_code Reason() const { return reason_; }
+    // The reason alone, in words, for messages that name the path already.
+    const std::string& Why() const { return why_; }
 
-  private:
+private:
     std::string operation_;
     std::string path_;
     std::error_code reason_;
+    std::string why_;
 };
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 #include "platform/headless/scenario_parser.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ads/ad_types.h"
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 #include "platform/review/review_error_code.h"
 
 namespace headless {
@@ -384,14 +383,14 @@ Scenario ScenarioParser::Parse(std::string_view text, const std::string& file) {
     return scenario;
 }
 
-Scenario ScenarioParser::ParseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ScenarioError(path, 0, std::string("cannot open the scenario file: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ScenarioError(path, 0, "cannot read the scenario file");
-    return Parse(text.str(), path);
+Scenario ScenarioParser::ParseFile(const std::string& path, std::uint64_t byteLimit) {
+    std::string text;
+    try {
+        text = platform::FileSystem::ReadAllText(path, byteLimit);
+    } catch (const platform::IoError& error) {
+        throw ScenarioError(path, 0, "cannot " + error.Operation() + " the scenario file: " + error.Why());
+    }
+    return Parse(text, path);
 }
 
 }  // namespace headless

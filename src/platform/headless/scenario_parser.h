@@ -8,11 +8,14 @@
 // lines before the first command may carry the directives `# layout: PATH` and `# assets: DIR`.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/read_limits.h"
 
 namespace headless {
 
@@ -82,22 +85,24 @@ struct Scenario {
 
 // "<file>:<line>: <what is wrong>", with line 0 (and no line in the text) when the fault is the file's.
 class ScenarioError : public std::runtime_error {
-  public:
+public:
     ScenarioError(const std::string& file, int line, const std::string& reason);
 
     int Line() const { return line_; }
     const std::string& Reason() const { return reason_; }
 
-  private:
+private:
     int line_;
     std::string reason_;
 };
 
 class ScenarioParser {
-  public:
+public:
     // Throws ScenarioError at the first line that cannot be parsed or checked.
     static Scenario Parse(std::string_view text, const std::string& file);
-    static Scenario ParseFile(const std::string& path);
+    // The file must be a regular file of at most `byteLimit` bytes.
+    static Scenario ParseFile(const std::string& path,
+                              std::uint64_t byteLimit = platform::ReadLimits{}.scenarioBytes);
 };
 
 // Argument forms shared by the parser's checks and the runner (which reads what the parser checked).

@@ -29,7 +29,7 @@ namespace {
 
 // What a failed command found; the runner adds the file, line and command.
 class CommandFailed : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -538,7 +538,8 @@ int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue
             err << "addon-installer: no scenario file was given\n";
             return 1;
         }
-        const Scenario scenario = ScenarioParser::ParseFile(options.scenarioFile);
+        const Scenario scenario =
+            ScenarioParser::ParseFile(options.scenarioFile, options.app.files.scenarioBytes);
         HeadlessHost host(ApplyDirectives(options, scenario), catalogue);
         ScenarioRunner runner(host, out, err);
         return runner.Run(scenario);

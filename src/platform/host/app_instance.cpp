@@ -19,7 +19,9 @@ std::vector<platform::localization::Locale> AppLocales() {
 
 }  // namespace
 
-std::string AppInstance::DefaultLayout(const std::string& assetsDir) { return assetsDir + "/layouts/default.json"; }
+std::string AppInstance::DefaultLayout(const std::string& assetsDir) {
+    return assetsDir + "/layouts/default.json";
+}
 
 AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCatalogue& catalogue)
     : options_(options), parts_(parts) {
@@ -30,9 +32,10 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     const AppOptions& opts = options_;
     paths_.persistentDataPath = opts.dataDir;
     paths_.assetsPath = opts.assetsDir;
-    if (!platform::FileSystem::DirectoryExists(opts.dataDir)) platform::FileSystem::CreateDirectory(opts.dataDir);
+    if (!platform::FileSystem::DirectoryExists(opts.dataDir))
+        platform::FileSystem::CreateDirectory(opts.dataDir);
 
-    prefs_ = std::make_unique<platform::PrefStore>(opts.dataDir + "/prefs.json");
+    prefs_ = std::make_unique<platform::PrefStore>(opts.dataDir + "/prefs.json", opts.files.preferencesBytes);
     http_ = std::make_unique<platform::HttpClient>(opts.http);
 
     auto adSettings = opts.ads;
@@ -46,7 +49,8 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     localization_ = std::make_unique<platform::localization::LocalizationSystem>(AppLocales());
     std::string table = opts.assetsDir + "/localization/Translations.csv";
     if (std::filesystem::exists(table))
-        localization_->AddTable(platform::localization::StringTable::LoadCsv(table, "Translations"));
+        localization_->AddTable(
+            platform::localization::StringTable::LoadCsv(table, "Translations", opts.files.stringTableBytes));
     auto startup = platform::localization::LocalizationSystem::StartupLocaleCode(
         localization_->AvailableCodes(), platform::localization::LocalizationSystem::ProcessEnvironment());
     if (auto* locale = localization_->FindAvailableLocale(startup)) localization_->SetSelectedLocale(*locale);
@@ -80,11 +84,14 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     layout::RegisterEngineComponents(registry);
     catalogue(registry);
     layout::LoadOptions loadOptions;
+    loadOptions.fileBytes = opts.files.layoutBytes;
     loadOptions.assetsDir = opts.assetsDir;
     std::string layoutFile = opts.layoutFile.empty() ? DefaultLayout(opts.assetsDir) : opts.layoutFile;
-    layout_ = std::make_unique<layout::LoadedLayout>(layout::LoadLayout(layoutFile, *scene_, registry, loadOptions));
+    layout_ = std::make_unique<layout::LoadedLayout>(
+        layout::LoadLayout(layoutFile, *scene_, registry, loadOptions));
 
-    paths_.applicationIdentifier = layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
+    paths_.applicationIdentifier =
+        layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
     java_.applicationIdentifier = paths_.applicationIdentifier;
     java_.gameDataDir = opts.gameDir;
     java_.downloadDir = opts.downloadsDir;
@@ -100,10 +107,16 @@ AppInstance::~AppInstance() {
     container_.reset();
 }
 
-void AppInstance::Start() { scene_->Start(); }
+void AppInstance::Start() {
+    scene_->Start();
+}
 
-void AppInstance::RunFrame() { scene_->RunFrame(); }
+void AppInstance::RunFrame() {
+    scene_->RunFrame();
+}
 
-void AppInstance::SetPaused(bool paused) { scene_->SetPaused(paused); }
+void AppInstance::SetPaused(bool paused) {
+    scene_->SetPaused(paused);
+}
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include "platform/engine/scene.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/external_opener.h"
+#include "platform/files/read_limits.h"
 #include "platform/http/http_client.h"
 #include "platform/inject/container.h"
 #include "platform/java/java_host.h"
@@ -37,6 +38,7 @@ struct AppOptions {
     platform::ads::SandboxAdSettings ads;
     platform::review::SandboxReviewSettings review;
     platform::HttpSettings http;
+    platform::ReadLimits files;  // how large each kind of outside file may be
 };
 
 // What a host provides; the instance keeps references, so these must outlive it.

@@ -1,12 +1,9 @@
 #include "platform/layout/json_text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 #include "platform/layout/layout_error.h"
 
 namespace layout {
@@ -43,24 +40,14 @@ std::string Detail(const std::string& what) {
 
 }  // namespace
 
-std::string ReadLayoutText(const std::string& path, const std::string& shownName) {
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
-        throw LayoutError(shownName, "", "cannot read the file: it does not exist");
-    if (!std::filesystem::is_regular_file(status))
-        throw LayoutError(shownName, "", "cannot read the file: it is not a regular file");
-    auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxLayoutFileBytes)
-        throw LayoutError(
-            shownName, "",
-            "cannot read the file: larger than " + std::to_string(kMaxLayoutFileBytes >> 20) + " MB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LayoutError(shownName, "", std::string("cannot read the file: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw LayoutError(shownName, "", "cannot read the file: read error");
-    return text.str();
+std::string ReadLayoutText(const std::string& path, const std::string& shownName, std::uint64_t byteLimit) {
+    try {
+        return platform::FileSystem::ReadAllText(path, byteLimit);
+    } catch (const platform::IoError& error) {
+        if (error.Reason() == std::errc::no_such_file_or_directory)
+            throw LayoutError(shownName, "", "cannot read the file: it does not exist");
+        throw LayoutError(shownName, "", "cannot read the file: " + error.Why());
+    }
 }
 
 Json ParseLayoutJson(const std::string& text, const std::string& shownName) {

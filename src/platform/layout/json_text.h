@@ -3,18 +3,21 @@
 // Nesting is capped so that no later recursive walk over the value can exhaust the stack.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/files/read_limits.h"
 
 #include "platform/layout/fields.h"
 
 namespace layout {
 
 inline constexpr int kMaxJsonDepth = 200;
-inline constexpr std::size_t kMaxLayoutFileBytes = 16u << 20;
 
 // The whole file; throws LayoutError(shownName, "", ...) if it is missing, not a regular file,
-// unreadable or larger than kMaxLayoutFileBytes.
-std::string ReadLayoutText(const std::string& path, const std::string& shownName);
+// unreadable or larger than `byteLimit`.
+std::string ReadLayoutText(const std::string& path, const std::string& shownName,
+                           std::uint64_t byteLimit = platform::ReadLimits{}.layoutBytes);
 
 // Parses `text`; throws LayoutError(shownName, "line:column", "invalid JSON: ...").
 Json ParseLayoutJson(const std::string& text, const std::string& shownName);

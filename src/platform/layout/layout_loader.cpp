@@ -92,7 +92,7 @@ std::string ComponentCountFault(const std::string& ref, const engine::GameObject
 }  // namespace
 
 class LayoutBuilder final : public LoadContext {
-  public:
+public:
     LayoutBuilder(const std::string& file, engine::Scene& scene, const ComponentRegistry& registry,
                   const LoadOptions& options)
         : scene_(scene), registry_(registry), options_(options) {
@@ -115,7 +115,7 @@ class LayoutBuilder final : public LoadContext {
         return options_.assetsDir.empty() ? relative : (fs::path(options_.assetsDir) / relative).string();
     }
 
-  private:
+private:
     // Where a description is written: its file's folder (template files are relative to it), the
     // file's named templates, and the file's identity.
     struct Source {
@@ -370,7 +370,7 @@ const Json& LayoutBuilder::TemplateFile(const fs::path& file, const std::string&
     const std::string shown = file.string();
     Json doc;
     try {
-        const std::string text = ReadLayoutText(shown, shown);
+        const std::string text = ReadLayoutText(shown, shown, options_.fileBytes);
         textBytes_ += text.size();
         doc = ParseLayoutJson(text, shown);
     } catch (const LayoutError& e) {
@@ -547,7 +547,8 @@ LoadedLayout LoadLayoutFromString(const std::string& text, const std::string& fi
 
 LoadedLayout LoadLayout(const std::string& file, engine::Scene& scene, const ComponentRegistry& registry,
                         const LoadOptions& options) {
-    return LoadLayoutFromString(ReadLayoutText(file, file), file, scene, registry, options);
+    return LoadLayoutFromString(ReadLayoutText(file, file, options.fileBytes), file, scene, registry,
+                                options);
 }
 
 }  // namespace layout

@@ -26,9 +26,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/scene.h"
+#include "platform/files/read_limits.h"
 #include "platform/layout/component_registry.h"
 #include "platform/layout/layout_error.h"
 #include "platform/layout/loaded_layout.h"
@@ -37,6 +39,8 @@ namespace layout {
 
 struct LoadOptions {
     std::string assetsDir;  // the asset folder; settings name assets relative to it
+    // The layout file and each template file may hold at most this much.
+    std::uint64_t fileBytes = platform::ReadLimits{}.layoutBytes;
 };
 
 // Guards against runaway template expansion and stack-deep trees; a layout beyond them fails.

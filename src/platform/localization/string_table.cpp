@@ -1,12 +1,12 @@
 #include "platform/localization/string_table.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 #include "platform/localization/localization_error.h"
 
 namespace platform::localization {
@@ -73,7 +73,7 @@ struct Record {
 // Splits RFC 4180 text into records. Line breaks inside quoted fields become "\n" whatever the file
 // used, so a text reads the same whether the file was saved with CRLF or LF.
 class CsvReader {
-  public:
+public:
     CsvReader(std::string_view csvText, const std::string& sourceName) : text(csvText), source(sourceName) {}
 
     bool Next(Record& record) {
@@ -93,7 +93,7 @@ class CsvReader {
         }
     }
 
-  private:
+private:
     bool AtLineBreak() const { return pos < text.size() && (text[pos] == '\n' || text[pos] == '\r'); }
 
     void ConsumeLineBreak() {
@@ -161,15 +161,12 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-StringTable StringTable::LoadCsv(const std::string& path, std::string tableName) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw LocalizationError(path, 0, std::string("cannot open the file: ") + std::strerror(errno));
+StringTable StringTable::LoadCsv(const std::string& path, std::string tableName, std::uint64_t byteLimit) {
     std::string text;
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-    if (std::ferror(file.get())) {
-        throw LocalizationError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+    try {
+        text = FileSystem::ReadAllText(path, byteLimit);
+    } catch (const IoError& error) {
+        throw LocalizationError(path, 0, "cannot " + error.Operation() + " the file: " + error.Why());
     }
     return ParseCsv(text, std::move(tableName), path);
 }

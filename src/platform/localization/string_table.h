@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,12 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/read_limits.h"
+
 namespace platform::localization {
 
 class StringTable {
-  public:
-    // Reads the file at `path`; errors name `path` as their source.
-    static StringTable LoadCsv(const std::string& path, std::string tableName);
+public:
+    // Reads the file at `path`, a regular file of at most `byteLimit` bytes; errors name `path` as
+    // their source.
+    static StringTable LoadCsv(const std::string& path, std::string tableName,
+                               std::uint64_t byteLimit = ReadLimits{}.stringTableBytes);
     // Parses CSV text already in memory; errors name `sourceName` as their source.
     static StringTable ParseCsv(std::string_view text, std::string tableName, std::string sourceName);
 
@@ -32,7 +37,7 @@ class StringTable {
     // The keys in the order of the file's rows.
     std::vector<std::string> Keys() const;
 
-  private:
+private:
     struct Row {
         std::string key;
         // One cell per entry of `codes`, in the same order; an empty cell is no entry.

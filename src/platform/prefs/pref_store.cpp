@@ -47,11 +47,11 @@ std::optional<int> AsInt(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<StoredValues> Parse(const std::string& path, std::string& problem) {
+std::optional<StoredValues> Parse(const std::string& path, std::uint64_t byteLimit, std::string& problem) {
     std::string text;
     try {
-        const auto bytes = FileSystem::ReadAllBytes(path);
-        text.assign(bytes.begin(), bytes.end());
+        // The app writes this file by renaming a new one over it: a link here is someone else's doing.
+        text = FileSystem::ReadAllText(path, byteLimit, FileSystem::Links::Refuse);
     } catch (const IoError& error) {
         problem = error.what();
         return std::nullopt;
@@ -86,7 +86,8 @@ void MoveAside(const std::string& path, const std::string& problem) {
 
 }  // namespace
 
-PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
+PrefStore::PrefStore(std::string path, std::uint64_t byteLimit)
+    : path_(std::move(path)), byteLimit_(byteLimit) {
     Load();
 }
 
@@ -129,10 +130,10 @@ void PrefStore::Set(std::string_view key, Value value) {
     Save();
 }
 
-bool PrefStore::IsReadable(const std::string& path) {
+bool PrefStore::IsReadable(const std::string& path, std::uint64_t byteLimit) {
     if (!Present(path)) return true;
     std::string problem;
-    return Parse(path, problem).has_value();
+    return Parse(path, byteLimit, problem).has_value();
 }
 
 std::optional<PrefStore::Values> PrefStore::ParseText(std::string_view text, std::string& problem) {
@@ -165,7 +166,7 @@ void PrefStore::Load() {
     FileSystem::RemoveStaleTemporaries(path_);
     if (!Present(path_)) return;
     std::string problem;
-    if (auto values = Parse(path_, problem)) {
+    if (auto values = Parse(path_, byteLimit_, problem)) {
         values_ = std::move(*values);
     } else {
         MoveAside(path_, problem);

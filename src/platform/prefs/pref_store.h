@@ -4,6 +4,7 @@
 // aside under "<name>.corrupt-<UTC time>" and the store starts empty. Use it from one thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,15 +12,19 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/files/read_limits.h"
+
 namespace platform {
 
 class PrefStore {
-  public:
+public:
     using Value = std::variant<int, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
 
-    // Loads the file at `path` if it is there; its folder is created at the first write.
-    explicit PrefStore(std::string path);
+    // Loads the file at `path` if it is there; its folder is created at the first write. A file
+    // larger than `byteLimit`, or anything at the path that is not a regular file, is set aside like a
+    // corrupt one.
+    explicit PrefStore(std::string path, std::uint64_t byteLimit = ReadLimits{}.preferencesBytes);
 
     bool HasKey(std::string_view key) const;
     // A key that is missing, or holds the other type, reads as the fallback.
@@ -33,16 +38,17 @@ class PrefStore {
     const std::string& Path() const { return path_; }
 
     // True when the file is absent or holds a valid store: what a crash may never break.
-    static bool IsReadable(const std::string& path);
+    static bool IsReadable(const std::string& path, std::uint64_t byteLimit = ReadLimits{}.preferencesBytes);
     // The reader behind loading: the values of a store's file text, or nothing with `problem` set.
     static std::optional<Values> ParseText(std::string_view text, std::string& problem);
 
-  private:
+private:
     void Load();
     void Save();
     void Set(std::string_view key, Value value);
 
     std::string path_;
+    std::uint64_t byteLimit_;
     Values values_;
     bool saved_ = true;  // the file holds values_ (an absent file holds an empty store)
 };

@@ -1,6 +1,7 @@
 #include "platform/files/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ void WriteText(const std::string& path, std::string_view text) {
     std::ofstream(path) << text;
 }
 
+// Larger than anything these tests write.
+constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+
 constexpr FileSystem::Flush kFlushes[] = {FileSystem::Flush::ToDisk, FileSystem::Flush::WhenTheOsDoes};
 
 TEST(FileSystem, WriteReplacesTheWholeContentAndLeavesNoTemporary) {
@@ -39,7 +43,7 @@ TEST(FileSystem, WriteReplacesTheWholeContentAndLeavesNoTemporary) {
         FileSystem::WriteAllBytes(path, Bytes("a longer first content"), flush);
         FileSystem::WriteAllBytes(path, binary, flush);
 
-        EXPECT_EQ(FileSystem::ReadAllBytes(path), binary);
+        EXPECT_EQ(FileSystem::ReadAllBytes(path, kLimit), binary);
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pack.mcpack"});
     }
 }
@@ -49,7 +53,7 @@ TEST(FileSystem, EmptyContentMakesAnEmptyFile) {
     const std::string path = folder.Join("empty");
     FileSystem::WriteAllBytes(path, {});
     EXPECT_TRUE(FileSystem::FileExists(path));
-    EXPECT_TRUE(FileSystem::ReadAllBytes(path).empty());
+    EXPECT_TRUE(FileSystem::ReadAllBytes(path, kLimit).empty());
 }
 
 TEST(FileSystem, ExistenceTellsFilesFromFolders) {
@@ -95,10 +99,10 @@ TEST(FileSystem, FailuresNameTheOperationThePathAndTheReason) {
     const std::string missing = folder.Join("missing/file");
     const std::string underFile = folder.Join("plain/sub");
     const Case cases[] = {
-        {"read a missing file", [&] { FileSystem::ReadAllBytes(missing); }, missing,
-         "cannot read '" + missing + "': No such file or directory"},
-        {"read a folder", [&] { FileSystem::ReadAllBytes(folder.Join("dir")); }, folder.Join("dir"),
-         "cannot read '" + folder.Join("dir") + "': Is a directory"},
+        {"read a missing file", [&] { FileSystem::ReadAllBytes(missing, kLimit); }, missing,
+         "cannot open '" + missing + "': No such file or directory"},
+        {"read a folder", [&] { FileSystem::ReadAllBytes(folder.Join("dir"), kLimit); }, folder.Join("dir"),
+         "cannot read '" + folder.Join("dir") + "': it is a folder, not a regular file"},
         {"write into a missing folder", [&] { FileSystem::WriteAllBytes(missing, Bytes("x")); }, missing,
          "cannot write '" + missing + "': No such file or directory"},
         {"write over a folder", [&] { FileSystem::WriteAllBytes(folder.Join("dir"), Bytes("x")); },
@@ -125,6 +129,56 @@ TEST(FileSystem, FailuresNameTheOperationThePathAndTheReason) {
         << "a failed write leaves nothing";
 }
 
+// What a person or another program may leave where the app reads a file: none of it may block the
+// open, fill memory, or come back as anything but one IoError that says what is there.
+TEST(FileSystem, ReadsRefuseWhatIsNotASmallEnoughRegularFile) {
+    TempFolder folder;
+    const std::string fifo = folder.Join("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder.Join("zero");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string large = folder.Join("large");
+    WriteText(large, std::string(1025, 'x'));
+    const std::string exact = folder.Join("exact");
+    WriteText(exact, std::string(1024, 'x'));
+    const std::string link = folder.Join("link");
+    ASSERT_EQ(::symlink(exact.c_str(), link.c_str()), 0);
+    FileSystem::CreateDirectory(folder.Join("dir"));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        FileSystem::Links links;
+        std::string why;  // empty: the read succeeds
+    };
+    const Case cases[] = {
+        {"named pipe", fifo, FileSystem::Links::Follow, "it is a named pipe, not a regular file"},
+        {"link to /dev/zero", zero, FileSystem::Links::Follow,
+         "it is a character device, not a regular file"},
+        {"link to /dev/zero, links refused", zero, FileSystem::Links::Refuse,
+         "it is a symbolic link, which is not followed here"},
+        {"one byte over the limit", large, FileSystem::Links::Follow,
+         "it is larger than 1 KiB, the limit for this file"},
+        {"folder", folder.Join("dir"), FileSystem::Links::Follow, "it is a folder, not a regular file"},
+        {"exactly the limit", exact, FileSystem::Links::Refuse, ""},
+        {"link to a small file, followed", link, FileSystem::Links::Follow, ""},
+        {"link to a small file, refused", link, FileSystem::Links::Refuse,
+         "it is a symbolic link, which is not followed here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const std::string text = FileSystem::ReadAllText(c.path, 1024, c.links);
+            EXPECT_EQ(c.why, "") << "read " << text.size() << " bytes";
+            EXPECT_EQ(text, std::string(1024, 'x'));
+        } catch (const platform::IoError& error) {
+            EXPECT_EQ(error.Why(), c.why);
+            EXPECT_EQ(error.Path(), c.path);
+            EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+        }
+    }
+}
+
 void ReadWhileWriting(FileSystem::Flush flush) {
     TempFolder folder;
     const std::string path = folder.Join("staged.mcpack");
@@ -137,7 +191,7 @@ void ReadWhileWriting(FileSystem::Flush flush) {
     std::atomic<int> reads{0};
     std::thread reader([&] {
         while (!done) {
-            const auto bytes = FileSystem::ReadAllBytes(path);
+            const auto bytes = FileSystem::ReadAllBytes(path, kLimit);
             if (bytes != small && bytes != large) ++torn;
             ++reads;
         }
