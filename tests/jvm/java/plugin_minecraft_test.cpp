@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "platform/java/java_calls.h"
 #include "platform/java/java_error.h"
 #include "platform/java/java_interface_proxy.h"
+#include "platform/java/jvm.h"
 #include "support/stored_zip.h"
 
 namespace {
@@ -33,6 +36,7 @@ using platform::java::JavaInterfaceProxy;
 using platform::java::JavaObject;
 using platform::java::JavaValue;
 using platform::java::MakeDesktopActivity;
+using testsupport::StoredZip;
 using testsupport::WriteStoredZip;
 
 constexpr const char* kPlugin = "com.mcpe.mcplugin.PluginMinecraft";
@@ -44,6 +48,51 @@ std::string Manifest(const std::string& moduleTypes) {
  "modules": [)" +
            moduleTypes + "]}";
 }
+
+// A manifest with its own header uuid (the last digits) and version.
+std::string PackManifest(int id, const std::string& type, const std::string& version = "1, 0, 0") {
+    char uuid[40];
+    snprintf(uuid, sizeof uuid, "0f6e0a6c-0000-4000-8000-%012d", id);
+    return std::string(R"({"format_version": 2, "header": {"name": "Pack", "uuid": ")") + uuid +
+           R"(", "version": [)" + version +
+           R"(], "min_engine_version": [1, 20, 0]}, "modules": [{"type": ")" + type +
+           R"(", "uuid": "1f6e0a6c-0000-4000-8000-000000000001", "version": [1, 0, 0]}]})";
+}
+
+// Every file and folder under `root`, by relative path: a file's bytes, or "<dir>" for a folder.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = fs::relative(entry.path(), root).string();
+        tree[name] = entry.is_directory() ? "<dir>" : ReadBytes(entry.path());
+    }
+    return tree;
+}
+
+// Stands in for the importer's hook between renaming a pack into place and reading it back.
+class AfterRenameHook : public JavaInterfaceProxy {
+  public:
+    explicit AfterRenameHook(std::function<void(const fs::path&)> action)
+        : JavaInterfaceProxy("java.util.function.Consumer"), action_(std::move(action)) {}
+    void Invoke(const std::string& method, const std::vector<JavaValue>& args) override {
+        if (method == "accept" && args.size() == 1 && std::holds_alternative<std::string>(args[0]))
+            action_(std::get<std::string>(args[0]));
+    }
+
+    // Installs `hook` in the importer (null removes it).
+    static void Install(const JavaInterfaceProxy* hook) {
+        JNIEnv* env = platform::java::Jvm::Get().Env();
+        jclass importer = env->FindClass("com/mcpe/mcplugin/PackImporter");
+        ASSERT_NE(importer, nullptr);
+        jfieldID field = env->GetStaticFieldID(importer, "afterRename", "Ljava/util/function/Consumer;");
+        ASSERT_NE(field, nullptr);
+        env->SetStaticObjectField(importer, field, hook != nullptr ? hook->Object().Get() : nullptr);
+        env->DeleteLocalRef(importer);
+    }
+
+  private:
+    std::function<void(const fs::path&)> action_;
+};
 
 class PluginMinecraftTest : public ::testing::Test {
   protected:
@@ -94,7 +143,9 @@ class PluginMinecraftTest : public ::testing::Test {
         auto calls = probe->Calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].method, "onSuccess");
-        EXPECT_TRUE(calls[0].args.empty());
+        EXPECT_TRUE(calls[0].args.empty()) << (std::holds_alternative<std::string>(calls[0].args[0])
+                                                   ? std::get<std::string>(calls[0].args[0])
+                                                   : "");
         EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
     }
 
@@ -333,22 +384,231 @@ TEST_F(PluginMinecraftTest, ImportReplacesAnEarlierImportOfThePack) {
 
 TEST_F(PluginMinecraftTest, ImportRefusesAnArchiveWithAnEntryOutsideItsFolder) {
     fs::path absolute = dir.Path() / "absolute-evil.txt";
-    const std::string names[] = {"../evil.txt", "textures/../../evil.txt", "..\\evil.txt", absolute.string(),
-                                 "C:/evil.txt"};
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
+    // Each kind of name is stopped by a check of its own: the entry's name alone ("..", a leading '/', a
+    // drive), or only once the pack's folder prefix is taken off ("BP//abs" names an absolute path).
+    struct Case {
+        std::string name;
+        bool inAddon;  // the entry sits in the folder of a pack of an add-on, not at the archive root
+    } cases[] = {
+        {"../evil.txt", false},
+        {"textures/../../evil.txt", false},
+        {"..\\evil.txt", false},
+        {absolute.string(), false},
+        {"C:/evil.txt", false},
+        {"textures/../evil.txt", false},  // would stay inside the pack, yet no name may climb
+        {"BP/" + absolute.string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         probe->calls.clear();
+        fs::remove_all(gameData);
+        fs::create_directories(gameData);
         fs::path pack = staged / "evil.mcpack";
-        WriteStoredZip(
-            pack, {{"manifest.json", Manifest(R"({"type": "data"})")}, {"fine.txt", "fine"}, {name, "evil"}});
+        std::string prefix = c.inAddon ? "BP/" : "";
+        WriteStoredZip(pack, {{prefix + "manifest.json", Manifest(R"({"type": "data"})")},
+                              {prefix + "fine.txt", "fine"},
+                              {c.name, "evil"}});
 
         ApplyMod(pack, "");
 
         EXPECT_NE(OnlyError().find("outside its folder"), std::string::npos);
-        EXPECT_FALSE(fs::exists(gameData / "behavior_packs" / "evil"));
+        EXPECT_TRUE(Listing(gameData).empty()) << "nothing new in the game's folder";
         EXPECT_FALSE(fs::exists(gameData.parent_path() / "evil.txt"));
-        EXPECT_FALSE(fs::exists(gameData / "evil.txt"));
         EXPECT_FALSE(fs::exists(absolute));
+    }
+}
+
+TEST_F(PluginMinecraftTest, ImportGivesPacksWhoseNamesSanitiseAlikeFoldersOfTheirOwn) {
+    fs::path pack = staged / "Bundle.mcaddon";
+    WriteStoredZip(pack, {{"x?y/manifest.json", PackManifest(1, "data")},
+                          {"x?y/which.txt", "question mark"},
+                          {"x*y/manifest.json", PackManifest(2, "data")},
+                          {"x*y/which.txt", "star"},
+                          {"x_y_2/manifest.json", PackManifest(3, "data")},
+                          {"x_y_2/which.txt", "already numbered"},
+                          {"x|y/manifest.json", PackManifest(4, "resources")},
+                          {"x|y/which.txt", "bar"}});
+
+    // Importing the same archive again replaces each pack in its own folder and adds none.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        probe->calls.clear();
+        ApplyMod(pack, "");
+
+        ExpectOnlySuccess();
+        fs::path behavior = gameData / "behavior_packs";
+        EXPECT_EQ(Listing(behavior),
+                  (std::vector<std::string>{"Bundle_x_y", "Bundle_x_y_2", "Bundle_x_y_2_2"}));
+        EXPECT_EQ(ReadBytes(behavior / "Bundle_x_y" / "which.txt"), "question mark");
+        EXPECT_EQ(ReadBytes(behavior / "Bundle_x_y_2" / "which.txt"), "star");
+        EXPECT_EQ(ReadBytes(behavior / "Bundle_x_y_2_2" / "which.txt"), "already numbered");
+        // A pack of another kind goes to another folder, so its name needs no number.
+        EXPECT_EQ(Listing(gameData / "resource_packs"), std::vector<std::string>{"Bundle_x_y"});
+        EXPECT_EQ(ReadBytes(gameData / "resource_packs" / "Bundle_x_y" / "which.txt"), "bar");
+    }
+}
+
+TEST_F(PluginMinecraftTest, ImportNeverTakesTheFolderOfAnotherPack) {
+    fs::path behavior = gameData / "behavior_packs";
+    WriteBytes(behavior / "castle" / "manifest.json", PackManifest(7, "data"));
+    WriteBytes(behavior / "castle" / "mine.txt", "someone else's pack");
+    WriteBytes(behavior / "castle_2" / "notes.txt", "a folder with no manifest");
+    auto before = Tree(behavior);
+    fs::path pack = staged / "castle.mcpack";
+    WriteStoredZip(pack, {{"manifest.json", PackManifest(1, "data")}, {"ours.txt", "ours"}});
+
+    ApplyMod(pack, "");
+
+    ExpectOnlySuccess();
+    auto after = Tree(behavior);
+    for (const auto& [path, bytes] : before) EXPECT_EQ(after[path], bytes) << path;
+    EXPECT_EQ(ReadBytes(behavior / "castle_3" / "ours.txt"), "ours");
+    EXPECT_EQ(Listing(behavior), (std::vector<std::string>{"castle", "castle_2", "castle_3"}));
+}
+
+TEST_F(PluginMinecraftTest, AnImportThatFailsPartWayLeavesTheGameFolderAsItWas) {
+    std::string damaged = StoredZip({{"manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                                     {"textures/a.png", "a"},
+                                     {"textures/b.png", "b"}});
+    // The local header of the last entry loses its signature; the central directory still lists it.
+    damaged[damaged.rfind("PK\x03\x04") + 3] = '\x05';
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a file where a folder is needed",
+         [](const fs::path& p) {
+             WriteStoredZip(p, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                                {"textures", "a file"},
+                                {"textures/a.png", "a"}});
+         }},
+        {"two names for one file",
+         [](const fs::path& p) {
+             WriteStoredZip(p, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                                {"textures/a.png", "a"},
+                                {"textures/./a.png", "again"}});
+         }},
+        {"a name longer than the file system takes",
+         [](const fs::path& p) {
+             WriteStoredZip(p, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                                {"textures/a.png", "a"},
+                                {"textures/" + std::string(300, 'n') + ".png", "long"}});
+         }},
+        {"a damaged entry", [&](const fs::path& p) { WriteBytes(p, damaged); }},
+        {"the second pack of an add-on",
+         [](const fs::path& p) {
+             WriteStoredZip(p, {{"RP/manifest.json", PackManifest(2, "resources")},
+                                {"RP/textures/a.png", "a"},
+                                {"BP/manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                                {"BP/items", "a file"},
+                                {"BP/items/food.json", "{}"}});
+         }},
+    };
+    // The game already holds an earlier copy of the behaviour pack; no resource_packs folder yet.
+    WriteBytes(gameData / "behavior_packs" / "castle" / "manifest.json", PackManifest(1, "data"));
+    WriteBytes(gameData / "behavior_packs" / "castle" / "old.txt", "old");
+    WriteBytes(gameData / "behavior_packs" / "castle_BP" / "manifest.json", PackManifest(1, "data"));
+    auto before = Tree(gameData);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->calls.clear();
+        fs::path pack = staged / "castle.mcpack";
+        c.make(pack);
+
+        ApplyMod(pack, "");
+
+        EXPECT_FALSE(OnlyError().empty());
+        EXPECT_EQ(Tree(gameData), before);
+    }
+}
+
+TEST_F(PluginMinecraftTest, AManifestThatReadsBackOtherThanTheArchiveSaysUndoesTheWholeImport) {
+    struct Case {
+        const char* name;
+        std::string written;  // what the manifest of the behaviour pack holds when it is read back
+        std::string messagePart;
+    } cases[] = {
+        {"another version", PackManifest(1, "data", "1, 0, 0"),
+         "reads back as uuid 0f6e0a6c-0000-4000-8000-000000000001, version 1.0.0; the archive has uuid "
+         "0f6e0a6c-0000-4000-8000-000000000001, version 2.1.0"},
+        {"another uuid", PackManifest(9, "data", "2, 1, 0"),
+         "reads back as uuid 0f6e0a6c-0000-4000-8000-000000000009"},
+        {"no manifest", "", "no manifest.json in"},
+        {"not JSON", "{\"header\":", "is not valid JSON"},
+    };
+    // Earlier copies of both packs are in the game; the resource pack is renamed into place first.
+    WriteBytes(gameData / "resource_packs" / "castle_RP" / "manifest.json", PackManifest(2, "resources"));
+    WriteBytes(gameData / "resource_packs" / "castle_RP" / "old.txt", "old resources");
+    WriteBytes(gameData / "behavior_packs" / "castle_BP" / "manifest.json", PackManifest(1, "data"));
+    WriteBytes(gameData / "behavior_packs" / "castle_BP" / "old.txt", "old behaviour");
+    auto before = Tree(gameData);
+    fs::path pack = staged / "castle.mcaddon";
+    WriteStoredZip(pack, {{"RP/manifest.json", PackManifest(2, "resources", "2, 1, 0")},
+                          {"RP/new.txt", "new resources"},
+                          {"BP/manifest.json", PackManifest(1, "data", "2, 1, 0")},
+                          {"BP/new.txt", "new behaviour"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->calls.clear();
+        auto hook = JavaInterfaceProxy::Create<AfterRenameHook>([&](const fs::path& folder) {
+            if (folder.filename() != "castle_BP") return;
+            fs::remove(folder / "manifest.json");
+            if (!c.written.empty()) WriteBytes(folder / "manifest.json", c.written);
+        });
+        AfterRenameHook::Install(hook.get());
+
+        ApplyMod(pack, "");
+        AfterRenameHook::Install(nullptr);
+
+        EXPECT_NE(OnlyError().find(c.messagePart), std::string::npos) << OnlyError();
+        EXPECT_EQ(Tree(gameData), before);
+    }
+
+    // The same import with nothing in its way succeeds.
+    probe->calls.clear();
+    ApplyMod(pack, "");
+    ExpectOnlySuccess();
+    EXPECT_EQ(Listing(gameData / "behavior_packs" / "castle_BP"),
+              (std::vector<std::string>{"manifest.json", "new.txt"}));
+    EXPECT_EQ(Listing(gameData / "resource_packs"), std::vector<std::string>{"castle_RP"});
+    EXPECT_EQ(Listing(gameData / "behavior_packs"), std::vector<std::string>{"castle_BP"});
+}
+
+TEST_F(PluginMinecraftTest, AFailureOutsideThePluginsOwnChecksIsStillReportedAndUndone) {
+    WriteBytes(gameData / "behavior_packs" / "castle" / "manifest.json", PackManifest(1, "data"));
+    auto before = Tree(gameData);
+    fs::path pack = staged / "castle.mcpack";
+    WriteStoredZip(pack, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")}});
+    auto hook = JavaInterfaceProxy::Create<AfterRenameHook>(
+        [](const fs::path&) { throw std::runtime_error("the disk went away"); });
+    AfterRenameHook::Install(hook.get());
+
+    ApplyMod(pack, "");
+    AfterRenameHook::Install(nullptr);
+
+    EXPECT_NE(OnlyError().find("unexpected failure: RuntimeException"), std::string::npos) << OnlyError();
+    EXPECT_EQ(Tree(gameData), before);
+}
+
+TEST_F(PluginMinecraftTest, ADeeplyNestedManifestIsReportedAsAnError) {
+    for (const char* shape : {"[]", "{}"}) {
+        SCOPED_TRACE(shape);
+        probe->calls.clear();
+        const int depth = 100'000;
+        std::string nested;
+        nested.reserve(depth * 6);
+        for (int i = 0; i < depth; ++i) nested += shape[0] == '[' ? "[" : "{\"a\":";
+        nested += "0";
+        for (int i = 0; i < depth; ++i) nested += shape[1];
+        fs::path pack = staged / "deep.mcpack";
+        WriteStoredZip(pack, {{"manifest.json", nested}});
+
+        ApplyMod(pack, "");
+
+        EXPECT_NE(OnlyError().find("manifest.json of deep.mcpack is not valid JSON: nested deeper than"),
+                  std::string::npos)
+            << OnlyError();
+        EXPECT_TRUE(Listing(gameData).empty());
     }
 }
 

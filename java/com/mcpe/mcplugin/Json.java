@@ -8,10 +8,13 @@ import java.util.Map;
 /**
  * A strict JSON reader for pack manifests: objects become maps, arrays lists, numbers doubles.
  * It rejects anything that is not one complete JSON value; it never evaluates or resolves anything.
+ * Nesting is bounded, so that no input can exhaust the stack of the thread that reads it.
  */
 final class Json {
+    static final int MAX_DEPTH = 128;
     private final String text;
     private int pos;
+    private int depth;
 
     private Json(String text) {
         this.text = text;
@@ -71,12 +74,18 @@ final class Json {
         return result;
     }
 
+    private void enter() {
+        if (++depth > MAX_DEPTH) throw error("nested deeper than " + MAX_DEPTH + " levels");
+    }
+
     private Map<String, Object> object() {
         expect('{');
+        enter();
         Map<String, Object> map = new LinkedHashMap<>();
         skipSpace();
         if (peek() == '}') {
             pos++;
+            depth--;
             return map;
         }
         while (true) {
@@ -91,16 +100,19 @@ final class Json {
                 continue;
             }
             expect('}');
+            depth--;
             return map;
         }
     }
 
     private List<Object> array() {
         expect('[');
+        enter();
         List<Object> list = new ArrayList<>();
         skipSpace();
         if (peek() == ']') {
             pos++;
+            depth--;
             return list;
         }
         while (true) {
@@ -111,6 +123,7 @@ final class Json {
                 continue;
             }
             expect(']');
+            depth--;
             return list;
         }
     }

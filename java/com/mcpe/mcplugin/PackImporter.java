@@ -14,9 +14,13 @@ import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.util.ArrayList;
 import java.util.Collections;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Objects;
+import java.util.Set;
 import java.util.UUID;
+import java.util.function.Consumer;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.zip.ZipEntry;
@@ -26,44 +30,85 @@ import java.util.zip.ZipFile;
 /**
  * Imports a pack archive into the game's data folder the way the game would: each pack (the archive
  * root, or each top-level folder with its own manifest.json) goes to behavior_packs or resource_packs
- * by its manifest's module type. Every entry name is checked before anything is written, and each pack
- * is unpacked beside its target and swapped in whole, so a refused archive leaves the folder untouched.
+ * by its manifest's module type. An import is all or nothing: every pack of the archive is unpacked
+ * beside its target, renamed into place, and its manifest read back; if any step of any pack fails,
+ * every pack is put back as it was and nothing new is left in the game's folders. It never lets one
+ * pack take the folder of another: a folder is replaced only by a pack with the same header uuid.
+ *
+ * <p>Temporary folders live beside their targets and are named {@code .mcplugin-<uuid>.part} (a pack
+ * being unpacked, or a new copy being taken out again) and {@code .mcplugin-<uuid>.old} (the earlier
+ * copy of a pack while its replacement is checked), where {@code <uuid>} is a random UUID in its
+ * 36-character text form. The game skips hidden folders, and anything that cleans up after a killed
+ * import may remove names of exactly this form.
  */
 final class PackImporter {
     static final int MAX_ENTRIES = 20_000;
     static final long MAX_TOTAL_BYTES = 2L << 30;
+    static final int MAX_MANIFEST_BYTES = 1 << 20;
+    static final String TEMP_PREFIX = ".mcplugin-";
+    static final String STAGING_SUFFIX = ".part";
+    static final String ASIDE_SUFFIX = ".old";
     private static final Pattern NESTED_MANIFEST = Pattern.compile("([^/]+)/manifest\\.json");
+
+    /**
+     * Runs after each pack is renamed into place and before its manifest is read back, with the pack's
+     * folder. Null in use; it stands in for whatever else may write to the game's folders at that moment
+     * (the game itself, another importer), which a read-back exists to catch.
+     */
+    static volatile Consumer<String> afterRename;
 
     private PackImporter() {}
 
     private static final class Pack {
         final String prefix;
-        final String folder;
+        final String baseName;
         String kindFolder;
+        Object uuid;
+        Object version;
+        Path kindDir;
+        Path target;
+        Path staging;
+        Path aside;
+        boolean renamed;
 
-        Pack(String prefix, String folder) {
+        Pack(String prefix, String baseName) {
             this.prefix = prefix;
-            this.folder = folder;
+            this.baseName = baseName;
         }
     }
 
     static void importPack(Path source, Path gameDataDir) throws PluginException {
         if (!Files.isDirectory(gameDataDir)) throw new PluginException("Minecraft data folder not found: " + gameDataDir);
         String fileName = source.getFileName().toString();
-        try (ZipFile zip = new ZipFile(source.toFile(), StandardCharsets.UTF_8)) {
+        ZipFile zip;
+        try {
+            zip = new ZipFile(source.toFile(), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            throw new PluginException("not a pack archive: " + fileName + ": " + PluginException.describe(e));
+        }
+        try (zip) {
             List<? extends ZipEntry> entries = Collections.list(zip.entries());
             if (entries.size() > MAX_ENTRIES) throw new PluginException("pack has too many entries: " + fileName);
             List<String> names = new ArrayList<>();
-            for (ZipEntry entry : entries) names.add(checkedName(entry.getName()));
+            Set<String> seen = new HashSet<>();
+            for (ZipEntry entry : entries) {
+                String name = checkedName(entry.getName());
+                if (!seen.add(name)) throw new PluginException("archive holds an entry twice: " + entry.getName());
+                names.add(name);
+            }
             List<Pack> packs = findPacks(names, folderNameFor(fileName));
             if (packs.isEmpty()) throw new PluginException("no manifest.json in pack: " + fileName);
             for (Pack pack : packs) {
-                pack.kindFolder = kindFolder(zip, entries.get(names.indexOf(pack.prefix + "manifest.json")), fileName);
+                Object manifest = readArchiveManifest(zip, entries.get(names.indexOf(pack.prefix + "manifest.json")), fileName);
+                pack.kindFolder = kindFolder(manifest, fileName);
+                pack.uuid = header(manifest, "uuid");
+                pack.version = header(manifest, "version");
+                pack.kindDir = gameDataDir.resolve(pack.kindFolder);
             }
-            long[] budget = {MAX_TOTAL_BYTES};
-            for (Pack pack : packs) extract(zip, entries, names, pack, gameDataDir.resolve(pack.kindFolder), budget);
+            chooseTargets(packs);
+            new Transaction(zip, entries, names, packs).run();
         } catch (ZipException e) {
-            throw new PluginException("not a pack archive: " + fileName + ": " + PluginException.describe(e));
+            throw new PluginException("pack archive is damaged: " + fileName + ": " + PluginException.describe(e));
         } catch (IOException e) {
             throw new PluginException("import failed: " + PluginException.describe(e));
         }
@@ -95,14 +140,28 @@ final class PackImporter {
         return packs;
     }
 
-    private static String kindFolder(ZipFile zip, ZipEntry manifestEntry, String fileName)
+    private static Object readArchiveManifest(ZipFile zip, ZipEntry entry, String fileName)
         throws IOException, PluginException {
-        Object manifest;
-        try (InputStream in = zip.getInputStream(manifestEntry)) {
-            manifest = Json.parse(new String(in.readNBytes(1 << 20), StandardCharsets.UTF_8));
-        } catch (IllegalArgumentException e) {
-            throw new PluginException("manifest.json of " + fileName + " is not valid JSON: " + e.getMessage());
+        try (InputStream in = zip.getInputStream(entry)) {
+            return parseManifest(in.readNBytes(MAX_MANIFEST_BYTES + 1), "manifest.json of " + fileName);
         }
+    }
+
+    private static Object parseManifest(byte[] bytes, String what) throws PluginException {
+        if (bytes.length > MAX_MANIFEST_BYTES) throw new PluginException(what + " is larger than 1 MiB");
+        try {
+            return Json.parse(new String(bytes, StandardCharsets.UTF_8));
+        } catch (IllegalArgumentException e) {
+            throw new PluginException(what + " is not valid JSON: " + e.getMessage());
+        }
+    }
+
+    private static Object header(Object manifest, String key) {
+        Object header = manifest instanceof Map ? ((Map<?, ?>) manifest).get("header") : null;
+        return header instanceof Map ? ((Map<?, ?>) header).get(key) : null;
+    }
+
+    private static String kindFolder(Object manifest, String fileName) throws PluginException {
         Object modules = manifest instanceof Map ? ((Map<?, ?>) manifest).get("modules") : null;
         if (modules instanceof List) {
             for (Object module : (List<?>) modules) {
@@ -115,17 +174,86 @@ final class PackImporter {
                                   + ": no module of type \"resources\" or \"data\" in manifest.json");
     }
 
-    private static void extract(ZipFile zip, List<? extends ZipEntry> entries, List<String> names, Pack pack,
-                                Path kindDir, long[] budget) throws IOException, PluginException {
-        Files.createDirectories(kindDir);
-        Path staging = Files.createDirectory(kindDir.resolve(".mcplugin-" + UUID.randomUUID() + ".part"));
+    // Names that sanitise alike, and folders that already hold some other pack, get a numbered name
+    // ("Bundle_x_y_2"), in archive order, so importing the same archive again lands in the same folders.
+    private static void chooseTargets(List<Pack> packs) throws PluginException {
+        Set<Path> taken = new HashSet<>();
+        for (Pack pack : packs) {
+            for (int n = 1;; n++) {
+                if (n > 1000) throw new PluginException("no free folder name for " + pack.baseName);
+                Path candidate = pack.kindDir.resolve(n == 1 ? pack.baseName : pack.baseName + "_" + n);
+                if (taken.contains(candidate) || !freeFor(candidate, pack)) continue;
+                taken.add(candidate);
+                pack.target = candidate;
+                break;
+            }
+        }
+    }
+
+    // Free when nothing is there, or when the folder holds an earlier copy of the same pack.
+    private static boolean freeFor(Path candidate, Pack pack) {
+        if (!Files.exists(candidate, LinkOption.NOFOLLOW_LINKS)) return true;
+        if (pack.uuid == null) return false;
         try {
+            return pack.uuid.equals(header(readManifestFile(candidate), "uuid"));
+        } catch (IOException | PluginException e) {
+            return false;
+        }
+    }
+
+    private static Object readManifestFile(Path packFolder) throws IOException, PluginException {
+        Path manifest = packFolder.resolve("manifest.json");
+        if (!Files.isRegularFile(manifest, LinkOption.NOFOLLOW_LINKS)) {
+            throw new PluginException("no manifest.json in " + packFolder);
+        }
+        try (InputStream in = Files.newInputStream(manifest, LinkOption.NOFOLLOW_LINKS)) {
+            return parseManifest(in.readNBytes(MAX_MANIFEST_BYTES + 1), "manifest.json in " + packFolder);
+        }
+    }
+
+    /** One import: unpack every pack, rename each into place, read each back; or undo all of it. */
+    private static final class Transaction {
+        private final ZipFile zip;
+        private final List<? extends ZipEntry> entries;
+        private final List<String> names;
+        private final List<Pack> packs;
+        private final List<Path> createdKindDirs = new ArrayList<>();
+        private final long[] budget = {MAX_TOTAL_BYTES};
+
+        Transaction(ZipFile zip, List<? extends ZipEntry> entries, List<String> names, List<Pack> packs) {
+            this.zip = zip;
+            this.entries = entries;
+            this.names = names;
+            this.packs = packs;
+        }
+
+        void run() throws IOException, PluginException {
+            boolean done = false;
+            try {
+                for (Pack pack : packs) unpack(pack);
+                for (Pack pack : packs) renameIntoPlace(pack);
+                for (Pack pack : packs) readBack(pack);
+                done = true;
+            } finally {
+                if (!done) undo();
+            }
+            for (Pack pack : packs) {
+                if (pack.aside != null) deleteQuietly(pack.aside);
+            }
+        }
+
+        private void unpack(Pack pack) throws IOException, PluginException {
+            if (!Files.isDirectory(pack.kindDir)) {
+                Files.createDirectory(pack.kindDir);
+                createdKindDirs.add(pack.kindDir);
+            }
+            pack.staging = Files.createDirectory(tempName(pack.kindDir, STAGING_SUFFIX));
             for (int i = 0; i < entries.size(); i++) {
                 String name = names.get(i);
                 if (!name.startsWith(pack.prefix) || name.length() == pack.prefix.length()) continue;
-                Path out = staging.resolve(name.substring(pack.prefix.length())).normalize();
-                if (out.equals(staging)) continue;
-                if (!out.startsWith(staging)) {
+                Path out = pack.staging.resolve(name.substring(pack.prefix.length())).normalize();
+                if (out.equals(pack.staging)) continue;
+                if (!out.startsWith(pack.staging)) {
                     throw new PluginException("refused archive entry outside its folder: " + entries.get(i).getName());
                 }
                 if (entries.get(i).isDirectory()) {
@@ -135,40 +263,90 @@ final class PackImporter {
                 Files.createDirectories(out.getParent());
                 try (InputStream in = zip.getInputStream(entries.get(i));
                      OutputStream os = Files.newOutputStream(out, StandardOpenOption.CREATE_NEW)) {
-                    copyWithin(in, os, budget, pack.folder);
+                    copyWithin(in, os, pack.baseName);
                 }
             }
-            swapIn(staging, kindDir.resolve(pack.folder), kindDir);
-        } finally {
-            deleteQuietly(staging);
+        }
+
+        private void copyWithin(InputStream in, OutputStream out, String folder) throws IOException, PluginException {
+            byte[] buffer = new byte[64 * 1024];
+            int n;
+            while ((n = in.read(buffer)) > 0) {
+                budget[0] -= n;
+                if (budget[0] < 0) throw new PluginException("pack is too large to import: " + folder);
+                out.write(buffer, 0, n);
+            }
+        }
+
+        // The earlier copy is moved aside, not deleted, until every pack of the import has read back.
+        private void renameIntoPlace(Pack pack) throws IOException {
+            if (Files.exists(pack.target, LinkOption.NOFOLLOW_LINKS)) {
+                Path aside = tempName(pack.kindDir, ASIDE_SUFFIX);
+                Files.move(pack.target, aside, StandardCopyOption.ATOMIC_MOVE);
+                pack.aside = aside;
+            }
+            Files.move(pack.staging, pack.target, StandardCopyOption.ATOMIC_MOVE);
+            pack.staging = null;
+            pack.renamed = true;
+        }
+
+        private void readBack(Pack pack) throws IOException, PluginException {
+            Consumer<String> hook = afterRename;
+            if (hook != null) hook.accept(pack.target.toString());
+            Object written = readManifestFile(pack.target);
+            Object uuid = header(written, "uuid");
+            Object version = header(written, "version");
+            if (!Objects.equals(uuid, pack.uuid) || !Objects.equals(version, pack.version)) {
+                throw new PluginException("manifest.json in " + pack.target + " reads back as uuid " + uuid
+                                          + ", version " + versionText(version) + "; the archive has uuid "
+                                          + pack.uuid + ", version " + versionText(pack.version));
+            }
+        }
+
+        // Best effort, newest first: each renamed pack is taken out again and its earlier copy put back.
+        private void undo() {
+            for (int i = packs.size() - 1; i >= 0; i--) {
+                Pack pack = packs.get(i);
+                try {
+                    if (pack.renamed) {
+                        Path out = tempName(pack.kindDir, STAGING_SUFFIX);
+                        Files.move(pack.target, out, StandardCopyOption.ATOMIC_MOVE);
+                        pack.renamed = false;
+                        pack.staging = out;
+                    }
+                    if (pack.aside != null) {
+                        Files.move(pack.aside, pack.target, StandardCopyOption.ATOMIC_MOVE);
+                        pack.aside = null;
+                    }
+                } catch (IOException | RuntimeException e) {
+                    // What cannot be put back stays under its temporary name, which a later clean-up removes.
+                }
+                if (pack.staging != null) deleteQuietly(pack.staging);
+            }
+            for (Path kindDir : createdKindDirs) {
+                try {
+                    Files.deleteIfExists(kindDir);
+                } catch (IOException e) {
+                    // Not empty: something else has written there meanwhile, and that is not ours to remove.
+                }
+            }
         }
     }
 
-    private static void copyWithin(InputStream in, OutputStream out, long[] budget, String folder)
-        throws IOException, PluginException {
-        byte[] buffer = new byte[64 * 1024];
-        int n;
-        while ((n = in.read(buffer)) > 0) {
-            budget[0] -= n;
-            if (budget[0] < 0) throw new PluginException("pack is too large to import: " + folder);
-            out.write(buffer, 0, n);
+    // [1.0, 2.0, 0.0] reads as 1.2.0, the way the game shows a pack version.
+    private static String versionText(Object version) {
+        if (!(version instanceof List)) return String.valueOf(version);
+        StringBuilder out = new StringBuilder();
+        for (Object part : (List<?>) version) {
+            if (out.length() > 0) out.append('.');
+            boolean whole = part instanceof Double && (Double) part == Math.rint((Double) part) && Math.abs((Double) part) < 1e15;
+            out.append(whole ? Long.toString(((Double) part).longValue()) : String.valueOf(part));
         }
+        return out.toString();
     }
 
-    // The earlier copy of the pack is moved aside before the new one takes its name, and put back if that fails.
-    private static void swapIn(Path staging, Path target, Path kindDir) throws IOException {
-        Path old = null;
-        if (Files.exists(target, LinkOption.NOFOLLOW_LINKS)) {
-            old = kindDir.resolve(".mcplugin-" + UUID.randomUUID() + ".old");
-            Files.move(target, old, StandardCopyOption.ATOMIC_MOVE);
-        }
-        try {
-            Files.move(staging, target, StandardCopyOption.ATOMIC_MOVE);
-        } catch (IOException e) {
-            if (old != null) Files.move(old, target, StandardCopyOption.ATOMIC_MOVE);
-            throw e;
-        }
-        if (old != null) deleteQuietly(old);
+    private static Path tempName(Path folder, String suffix) {
+        return folder.resolve(TEMP_PREFIX + UUID.randomUUID() + suffix);
     }
 
     static String folderNameFor(String fileName) {
@@ -188,12 +366,11 @@ final class PackImporter {
         return name.isEmpty() ? "pack" : name;
     }
 
-    // Leftovers are hidden ".mcplugin-" folders, which the game does not take for packs.
     private static void deleteQuietly(Path root) {
         try {
             deleteTree(root);
         } catch (IOException e) {
-            // Nothing the user can act on; the import itself has already succeeded or failed.
+            // A hidden temporary folder is never taken for a pack, and a later clean-up removes it.
         }
     }
 

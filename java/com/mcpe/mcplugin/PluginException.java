@@ -8,7 +8,7 @@ final class PluginException extends Exception {
         super(message);
     }
 
-    static String describe(Exception e) {
+    static String describe(Throwable e) {
         String message = e.getMessage();
         return e.getClass().getSimpleName() + (message == null ? "" : ": " + message);
     }

@@ -51,8 +51,9 @@ public class PluginMinecraft {
             }
         } catch (PluginException e) {
             error = e.getMessage();
-        } catch (RuntimeException e) {
-            // The host waits for exactly one report; an unforeseen failure must still produce it.
+        } catch (Throwable e) {
+            // The host waits for exactly one report; an unforeseen failure must still produce it, and an
+            // Error (a stack overflow on a hostile archive, say) is as unforeseen as an exception.
             error = "unexpected failure: " + PluginException.describe(e);
         }
         // Outside the try: a failure inside the host's callback belongs to the host, not to this report.
