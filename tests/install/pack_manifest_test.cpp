@@ -4,6 +4,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -390,6 +392,27 @@ TEST(PackShipped, EveryBuiltPackIsAValidUniquePack) {
         for (const std::string& entry : install::ListPackEntries(pack)) {
             EXPECT_NE(entry.front(), '/') << entry;
             EXPECT_EQ(entry.find(".."), std::string::npos) << entry;
+        }
+    }
+}
+
+// A file in a newer format than the pack's min_engine_version makes the game log content errors on
+// every version in between, although it lets the pack be activated there.
+TEST(PackShipped, NoFileIsInAFormatNewerThanThePacksMinimumGameVersion) {
+    for (const std::string& pack : ShippedPacks()) {
+        SCOPED_TRACE(pack);
+        const std::array<int, 3> minimum = install::ReadPackManifest(pack).minEngineVersion;
+        for (const std::string& entry : install::ListPackEntries(pack)) {
+            if (!entry.ends_with(".json") || entry == "manifest.json") continue;
+            const json file = json::parse(install::ReadPackFile(pack, entry));
+            if (!file.contains("format_version") || !file["format_version"].is_string()) continue;
+            const std::string format = file["format_version"].get<std::string>();
+            std::array<int, 3> version{};
+            // "1.12" is as valid as "1.12.0".
+            ASSERT_GE(std::sscanf(format.c_str(), "%d.%d.%d", &version[0], &version[1], &version[2]), 2)
+                << entry << ": format_version " << format;
+            EXPECT_LE(version, minimum) << entry << ": format_version " << format << " needs a newer game than "
+                                        << minimum[0] << "." << minimum[1] << "." << minimum[2];
         }
     }
 }
