@@ -208,7 +208,8 @@ def icon(background, motif):
 
 
 # ---------------------------------------------------------------------------------------------
-# Glow Ore Highlights: vanilla ores with bright, outlined ore flecks that read from afar
+# Glow Ore Highlights: ore textures with bold, outlined flecks in clear colours (textures only:
+# nothing in the pack makes a block give light)
 
 
 def stone(rng, base=(126, 126, 128)):
