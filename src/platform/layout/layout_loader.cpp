@@ -139,6 +139,7 @@ private:
     const Json& TemplateFile(const fs::path& file, const std::string& id, const std::string& jsonPath);
     Json Substitute(const Json& value, const Json& params, std::set<std::string>& used,
                     const std::string& name, const std::string& path);
+    void Spend(std::uint64_t bytes, const std::string& name, const std::string& path);
     std::string SubstituteText(const std::string& text, const Json& params, std::set<std::string>& used,
                                const std::string& name, const std::string& path);
     const Json& Parameter(const std::string& key, const Json& params, std::set<std::string>& used,
@@ -159,6 +160,7 @@ private:
     std::map<std::string, Json> templateFiles_;
     std::size_t objectCount_ = 0;
     std::size_t textBytes_ = 0;  // of the layout file and every template file read so far
+    std::uint64_t expandedBytes_ = 0;
 };
 
 LoadedLayout LayoutBuilder::Load(const std::string& text) {
@@ -336,16 +338,18 @@ void LayoutBuilder::BuildInstance(const Json& desc, const Source& source, const 
     if (templateStack_.size() >= static_cast<std::size_t>(kMaxTemplateDepth))
         Fail(refPath, "templates are nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
 
-    Json params = Json::object();
+    // The parameters are read where they stand: a copy per level would double what nesting makes.
+    static const Json kNoParameters = Json::object();
+    const Json* params = &kNoParameters;
     const std::string withPath = JsonKeyPath(path, "with");
     if (auto it = desc.find("with"); it != desc.end()) {
         if (!it->is_object()) Fail(withPath, "expected an object of parameters, found " + JsonTypeName(*it));
-        params = *it;
+        params = &*it;
     }
     const std::string bodyPath = path + "(template " + name + ")";
     std::set<std::string> used;
-    Json expanded = Substitute(*body, params, used, name, bodyPath);
-    for (auto& [key, value] : params.items())
+    Json expanded = Substitute(*body, *params, used, name, bodyPath);
+    for (auto& [key, value] : params->items())
         if (!used.count(key))
             Fail(JsonKeyPath(withPath, key), "template '" + name + "' has no parameter '" + key + "'");
     if (!expanded.is_object()) Fail(bodyPath, "expected an object, found " + JsonTypeName(expanded));
@@ -412,21 +416,50 @@ std::string LayoutBuilder::SubstituteText(const std::string& text, const Json& p
         if (open == std::string::npos) break;
         std::size_t close = text.find('}', open + 2);
         if (close == std::string::npos) Fail(path, "'${' without a closing '}' in template '" + name + "'");
+        Spend(open - pos, name, path);
         out.append(text, pos, open - pos);
         const std::string key = text.substr(open + 2, close - open - 2);
         const Json& value = Parameter(key, params, used, name, path);
-        if (value.is_string())
-            out += value.get<std::string>();
-        else if (value.is_number() || value.is_boolean())
-            out += value.dump();
-        else
+        if (value.is_string()) {
+            const std::string& inserted = value.get_ref<const std::string&>();
+            Spend(inserted.size(), name, path);
+            out += inserted;
+        } else if (value.is_number() || value.is_boolean()) {
+            const std::string inserted = value.dump();
+            Spend(inserted.size(), name, path);
+            out += inserted;
+        } else
             Fail(path, "parameter '" + key + "' is " +
                            (value.is_null() ? "null" : "an " + JsonTypeName(value)) +
                            " and cannot be placed inside a string");
         pos = close + 1;
     }
+    Spend(text.size() - pos, name, path);
     out.append(text, pos);
     return out;
+}
+
+namespace {
+
+// The text a JSON value carries: what a copy of it costs beyond its fixed-size parts.
+std::uint64_t TextSize(const Json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>().size();
+    std::uint64_t size = 0;
+    if (value.is_object())
+        for (auto& [key, item] : value.items()) size += key.size() + TextSize(item);
+    else if (value.is_array())
+        for (auto& item : value) size += TextSize(item);
+    return size;
+}
+
+}  // namespace
+
+void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const std::string& path) {
+    expandedBytes_ += bytes;
+    if (expandedBytes_ > options_.expansionBytes)
+        Fail(path, "template '" + name + "' expands the layout past " +
+                       platform::ShowByteCount(options_.expansionBytes) +
+                       " of text, the limit for template expansion");
 }
 
 Json LayoutBuilder::Substitute(const Json& value, const Json& params, std::set<std::string>& used,
@@ -434,8 +467,11 @@ Json LayoutBuilder::Substitute(const Json& value, const Json& params, std::set<s
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         // A whole-string parameter keeps its JSON type, so numbers stay numbers.
-        if (text.size() >= 3 && text.starts_with("${") && text.find('}') == text.size() - 1)
-            return Parameter(text.substr(2, text.size() - 3), params, used, name, path);
+        if (text.size() >= 3 && text.starts_with("${") && text.find('}') == text.size() - 1) {
+            const Json& whole = Parameter(text.substr(2, text.size() - 3), params, used, name, path);
+            Spend(TextSize(whole), name, path);
+            return whole;
+        }
         return SubstituteText(text, params, used, name, path);
     }
     if (value.is_array()) {
@@ -446,8 +482,10 @@ Json LayoutBuilder::Substitute(const Json& value, const Json& params, std::set<s
     }
     if (value.is_object()) {
         Json out = Json::object();
-        for (auto& [key, item] : value.items())
+        for (auto& [key, item] : value.items()) {
+            Spend(key.size(), name, path);
             out[key] = Substitute(item, params, used, name, JsonKeyPath(path, key));
+        }
         return out;
     }
     return value;

@@ -41,6 +41,10 @@ struct LoadOptions {
     std::string assetsDir;  // the asset folder; settings name assets relative to it
     // The layout file and each template file may hold at most this much.
     std::uint64_t fileBytes = platform::ReadLimits{}.layoutBytes;
+    // All the text that template expansion makes in one load (strings and keys of the expanded
+    // copies): what stops a small file whose templates nest and repeat a parameter from growing
+    // without end. The shipped layout expands to a small fraction of it.
+    std::uint64_t expansionBytes = std::uint64_t{64} << 20;
 };
 
 // Guards against runaway template expansion and stack-deep trees; a layout beyond them fails.

@@ -1,5 +1,6 @@
 #include "platform/layout/layout_loader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +40,7 @@ using layout::LoadedLayout;
 
 // A component with a setting of every kind the loader must handle, and a method to bind events to.
 class Probe : public engine::Component {
-  public:
+public:
     struct Entry {
         std::string title;
         int weight = 1;
@@ -406,7 +407,8 @@ std::vector<BadCase> BadCases() {
         {"objects nested too deep", Nested(70),
          NestedPath(64) + ": objects are nested deeper than 64 levels"},
         {"runaway template expansion", ManyRows(),
-         "$.objects[99](template Row).children[100]: the layout makes more than 20000 objects (one for every 8 "
+         "$.objects[99](template Row).children[100]: the layout makes more than 20000 objects (one for every "
+         "8 "
          "bytes of its text, at least 20000)"},
         {"unknown template", R"({"templates": {"Page": {"name": "P"}}, "objects": [{"template": "Pgae"}]})",
          "$.objects[0].template: unknown template 'Pgae' (did you mean 'Page'?)"},
@@ -500,6 +502,54 @@ TEST(LayoutLoader, EveryFaultStopsTheLoadWithOneLineNamingFilePathAndFault) {
             EXPECT_EQ(std::string(e.what()), file + ": " + Replace(c.expected, "{dir}", folder.Path()));
         }
         EXPECT_TRUE(scene.Roots().empty()) << "nothing of a failed layout stays in the scene";
+    }
+}
+
+// A small file whose templates nest, each using its parameter four times: 1000 bytes at the top grow
+// fourfold per level (4^11 * 1000 bytes, some 4 GB, at eleven levels).
+std::string TemplateBomb(int levels) {
+    std::string templates;
+    for (int k = 0; k < levels; ++k)
+        templates += "\"T" + std::to_string(k) + R"(": {"template": "T)" + std::to_string(k + 1) +
+                     R"(", "with": {"x": "${x}${x}${x}${x}"}}, )";
+    templates += "\"T" + std::to_string(levels) + R"(": {"name": "leaf-${x}"})";
+    return R"({"templates": {)" + templates + R"(}, "objects": [{"template": "T0", "with": {"x": ")" +
+           std::string(1000, 'A') + R"("}}]})";
+}
+
+TEST(LayoutLoader, TemplateExpansionStopsAtItsTextBudgetNamingTheTemplate) {
+    auto registry = MakeRegistry();
+    {
+        engine::VirtualClock clock;
+        engine::Scene scene{clock};
+        try {
+            layout::LoadLayoutFromString(TemplateBomb(11), "bomb.json", scene, *registry);
+            ADD_FAILURE() << "the bomb loaded";
+        } catch (const LayoutError& e) {
+            EXPECT_EQ(e.File(), "bomb.json");
+            EXPECT_TRUE(e.JsonPath().starts_with("$.objects[0](template T0)(template T1)")) << e.JsonPath();
+            EXPECT_THAT(e.Fault(), ::testing::MatchesRegex(
+                                       "template 'T[0-9]+' expands the layout past 64 MiB of text, the limit "
+                                       "for template expansion"));
+        }
+        EXPECT_TRUE(scene.Roots().empty());
+    }
+    // The budget is a setting: the same nesting, three levels deep (64 KB of text), loads under the
+    // default and fails under a smaller one.
+    {
+        engine::VirtualClock clock;
+        engine::Scene scene{clock};
+        const auto loaded = layout::LoadLayoutFromString(TemplateBomb(3), "small.json", scene, *registry);
+        ASSERT_EQ(loaded.Roots().size(), 1u);
+        EXPECT_EQ(loaded.Roots()[0]->Name().size(), std::string("leaf-").size() + 64'000);
+    }
+    {
+        engine::VirtualClock clock;
+        engine::Scene scene{clock};
+        layout::LoadOptions options;
+        options.expansionBytes = 32'000;
+        EXPECT_THROW(layout::LoadLayoutFromString(TemplateBomb(3), "small.json", scene, *registry, options),
+                     LayoutError);
     }
 }
 
