@@ -40,7 +40,10 @@ engine::Routine InternetHelper::CheckConnectionInternal(std::function<void(bool)
         if (result) result(false);
         co_return;
     }
-    auto request = http->Get(checkHost);
+    // Any answer that is not an error tells that the network is there; its body is not wanted.
+    auto settings = http->Settings().request;
+    settings.statusOnly = true;
+    auto request = http->Get(checkHost, settings);
     co_await request;
     if (!result) co_return;
     switch (request->Result()) {

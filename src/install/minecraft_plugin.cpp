@@ -129,6 +129,12 @@ std::string MinecraftPlugin::AssetSource(const std::string& modName) const {
     return assets + "/addons/" + modName;
 }
 
+platform::HttpRequestSettings MinecraftPlugin::PackRequest(const platform::HttpClient& http) const {
+    auto settings = http.Settings().request;
+    settings.bodyLimitBytes = packByteLimit;
+    return settings;
+}
+
 bool MinecraftPlugin::RefuseStaging(std::string why) {
     engine::Log::Error(why);
     stagingError = std::move(why);
@@ -149,7 +155,7 @@ bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
     const std::string source = AssetSource(modName);
     auto& http = Require(Platform().http, "HTTP client");
     // Released when this returns, whichever way.
-    auto request = http.Get(source);
+    auto request = http.Get(source, PackRequest(http));
     http.WaitUntilDone(*request);
     // Writing what a failed read holds would hand an empty or error body to the game as a pack.
     if (request->Result() != platform::HttpResult::Success)
@@ -182,7 +188,8 @@ void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const st
         if (waitingCall == call) Reported(false, error.what());
         throw;
     }
-    if (waitingCall == call) StartRoutine(ReportTimeoutJob(call, modName), "MinecraftPlugin.ReportTimeoutJob");
+    if (waitingCall == call)
+        StartRoutine(ReportTimeoutJob(call, modName), "MinecraftPlugin.ReportTimeoutJob");
 }
 
 void MinecraftPlugin::Reported(bool success, const std::string& error) {
@@ -244,7 +251,8 @@ void MinecraftPlugin::DownloadMod(const std::string& url, const std::string& mod
 
 engine::Routine MinecraftPlugin::FileDownloader(std::string url, std::string path,
                                                 std::function<void(bool)> onComplete) {
-    auto request = Require(Platform().http, "HTTP client").Get(url);
+    auto& http = Require(Platform().http, "HTTP client");
+    auto request = http.Get(url, PackRequest(http));
     while (!request->IsDone()) {
         OnDownloadProgress.Invoke(request->Progress());
         co_await engine::WaitSeconds{0.1};

@@ -12,6 +12,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/ui_event.h"
+#include "platform/files/read_limits.h"
+#include "platform/http/http_client.h"
 
 namespace engine {
 class Scene;
@@ -21,7 +23,7 @@ class JavaObject;
 }
 
 class MinecraftPlugin : public engine::Component {
-  public:
+public:
     engine::UiEvent<float> OnDownloadProgress;
     engine::UiEvent<bool> OnDownloadCompleted;
 
@@ -61,6 +63,8 @@ class MinecraftPlugin : public engine::Component {
 
     // Seconds a manual install waits for the plugin's report before it counts as failed.
     double reportTimeout = 30;
+    // The largest pack that staging or a download takes in; a larger one fails as unreadable.
+    std::uint64_t packByteLimit = platform::ReadLimits{}.packBytes;
 
     const std::string& AddonsPath() const { return addonsPath; }
     // Why the last staging failed, in one line; empty after a staging that succeeded.
@@ -74,10 +78,11 @@ class MinecraftPlugin : public engine::Component {
     // Not empty, not "." or "..", and no '/', '\\' or NUL: a name that stays inside its folder.
     static bool IsPlainFileName(const std::string& name);
 
-  private:
+private:
     std::string ProviderName() const;
     std::string AssetSource(const std::string& modName) const;
     bool RefuseStaging(std::string why);
+    platform::HttpRequestSettings PackRequest(const platform::HttpClient& http) const;
     void Reported(bool success, const std::string& error);
     engine::Routine ReportTimeoutJob(std::uint64_t call, std::string modName);
 

@@ -44,6 +44,9 @@ struct CheckScene {
 TEST(InternetHelper, AnAnswerIsTrueAndAnErrorStatusOrNoConnectionIsFalse) {
     testsupport::LocalHttpServer server;
     server.SetRoute("/", testsupport::Route(200, "hello"));
+    // The check takes the status alone: an answer whose body never ends is as good as any.
+    testsupport::LocalHttpServer endless;
+    endless.SetRoute("/", testsupport::Route(200, std::string(64 << 10, 'e')).Endless());
     testsupport::LocalHttpServer notFound;
     testsupport::LocalHttpServer failing;
     failing.SetRoute("/", testsupport::Route(500, "broken"));
@@ -53,6 +56,7 @@ TEST(InternetHelper, AnAnswerIsTrueAndAnErrorStatusOrNoConnectionIsFalse) {
         bool connected;
     } cases[] = {
         {"200", server.HostAndPort(), true},
+        {"200 with an endless body", endless.HostAndPort(), true},
         {"404", notFound.HostAndPort(), false},
         {"500", failing.HostAndPort(), false},
         {"a closed port", "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()), false},

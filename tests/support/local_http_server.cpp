@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -212,9 +213,16 @@ void LocalHttpServer::Serve(int connection) {
         lengthGiven = lengthGiven || ::strcasecmp(name.c_str(), "Content-Length") == 0;
         response += name + ": " + value + "\r\n";
     }
-    if (!lengthGiven) response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    if (!lengthGiven && !route.endless)
+        response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
 
+    if (route.trickleBytes > 0 || route.endless) {
+        SendPaced(connection, response, route);
+        ::shutdown(connection, SHUT_WR);
+        ::close(connection);
+        return;
+    }
     const std::string_view body = route.body;
     const std::size_t first = route.holdAfter ? std::min(*route.holdAfter, body.size()) : body.size();
     if (SendAll(connection, response, wakeRead_) && SendAll(connection, body.substr(0, first), wakeRead_) &&
@@ -223,6 +231,22 @@ void LocalHttpServer::Serve(int connection) {
     }
     ::shutdown(connection, SHUT_WR);
     ::close(connection);
+}
+
+void LocalHttpServer::SendPaced(int connection, const std::string& head, const Route& route) {
+    if (!SendAll(connection, head, wakeRead_)) return;
+    do {
+        std::string_view rest = route.body;
+        while (!rest.empty()) {
+            const std::size_t piece =
+                route.trickleBytes > 0 ? std::min(route.trickleBytes, rest.size()) : rest.size();
+            if (route.trickleBytes > 0 &&
+                !WaitUntil(std::chrono::steady_clock::now() + route.trickleEvery, false))
+                return;
+            if (!SendAll(connection, rest.substr(0, piece), wakeRead_)) return;
+            rest.remove_prefix(piece);
+        }
+    } while (route.endless && !route.body.empty());
 }
 
 int UnusedLoopbackPort() {

@@ -32,6 +32,17 @@ struct Route {
         holdAfter = bytes;
         return *this;
     }
+    // Sends the body `bytes` at a time with a pause of `every` before each piece.
+    Route& Trickled(std::size_t bytes, std::chrono::milliseconds every) {
+        trickleBytes = bytes;
+        trickleEvery = every;
+        return *this;
+    }
+    // Sends the body again and again until the client goes away (no Content-Length unless given).
+    Route& Endless() {
+        endless = true;
+        return *this;
+    }
 
     int status;
     std::string body;
@@ -41,10 +52,13 @@ struct Route {
     std::chrono::milliseconds delay{0};
     // When set, the answer stops after this many body bytes until ReleaseHeld() (or the server stops).
     std::optional<std::size_t> holdAfter;
+    std::size_t trickleBytes = 0;
+    std::chrono::milliseconds trickleEvery{0};
+    bool endless = false;
 };
 
 class LocalHttpServer {
-  public:
+public:
     LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -62,9 +76,10 @@ class LocalHttpServer {
     // Lets every held answer go on to its end; answers that would be held later are no longer held.
     void ReleaseHeld();
 
-  private:
+private:
     void AcceptLoop();
     void Serve(int connection);
+    void SendPaced(int connection, const std::string& head, const Route& route);
     // Waits until `deadline`, a release (when `held`), or the stop; false when stopping.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline, bool held);
 

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
 #include <utility>
 
+#include "platform/files/read_limits.h"
 #include "platform/http/http_transfer.h"
 #include "platform/http/request_url.h"
 
@@ -80,7 +82,7 @@ bool NamesLocalNonFile(const std::string& url) {
 }  // namespace
 
 class HttpClient::Engine {
-  public:
+public:
     explicit Engine(HttpSettings settings) : settings_(settings) {
         InitCurlOnce();
         multi_ = curl_multi_init();
@@ -99,7 +101,9 @@ class HttpClient::Engine {
         if (multi_) curl_multi_cleanup(multi_);
     }
 
-    std::shared_ptr<HttpRequest> Get(std::string target) {
+    const HttpSettings& Settings() const { return settings_; }
+
+    std::shared_ptr<HttpRequest> Get(std::string target, const HttpRequestSettings& settings) {
         auto state = std::make_shared<detail::HttpTransfer>();
         state->url = ToRequestUrl(target);
         auto request = std::make_shared<HttpRequest>(state);
@@ -110,6 +114,7 @@ class HttpClient::Engine {
         }
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
+        transfer->settings = settings;
         transfer->easy = curl_easy_init();
         if (!multi_ || !transfer->easy) {
             if (transfer->easy) curl_easy_cleanup(transfer->easy);
@@ -154,18 +159,24 @@ class HttpClient::Engine {
 
     std::size_t ActiveCount() const { return active_.size(); }
 
-  private:
+private:
     struct Transfer {
         CURL* easy = nullptr;
         std::shared_ptr<detail::HttpTransfer> state;
+        HttpRequestSettings settings;
         std::array<char, CURL_ERROR_SIZE> errorText{};
+        // Why Receive ended the transfer, where it did; curl's own text would only say "write error".
+        std::string refusal;
+        bool stoppedAtBody = false;
     };
 
     // A body of known length (a local pack, most downloads) is taken in without growing and copying
     // its buffer on the way; a length that cannot be reserved is simply not.
-    static void ReserveForLength(CURL* easy, std::vector<std::uint8_t>& body) {
+    static void ReserveForLength(CURL* easy, std::vector<std::uint8_t>& body, std::uint64_t limit) {
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0) return;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
+            return;
+        if (static_cast<std::uint64_t>(length) > limit) return;
         try {
             body.reserve(static_cast<std::size_t>(length));
             AdviseHugePages(body.data(), body.capacity());
@@ -177,14 +188,28 @@ class HttpClient::Engine {
         auto& transfer = *static_cast<Transfer*>(context);
         auto& state = *transfer.state;
         const size_t bytes = size * count;
+        if (bytes == 0) return 0;
+        if (transfer.settings.statusOnly) {
+            transfer.stoppedAtBody = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        const std::uint64_t limit = transfer.settings.bodyLimitBytes;
+        if (state.body.size() + bytes > limit) {
+            transfer.refusal = TooLarge(limit);
+            return CURL_WRITEFUNC_ERROR;
+        }
         try {
-            if (state.body.empty()) ReserveForLength(transfer.easy, state.body);
+            if (state.body.empty()) ReserveForLength(transfer.easy, state.body, limit);
             const auto* first = reinterpret_cast<const std::uint8_t*>(data);
             state.body.insert(state.body.end(), first, first + bytes);
         } catch (const std::bad_alloc&) {
-            return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+            return CURL_WRITEFUNC_ERROR;
         }
         return bytes;
+    }
+
+    static std::string TooLarge(std::uint64_t limit) {
+        return "the body is larger than " + ShowByteCount(limit) + ", the limit for this request";
     }
 
     static int Progress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
@@ -205,7 +230,16 @@ class HttpClient::Engine {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        const HttpRequestSettings& settings = transfer.settings;
+        // A small coded body can decode to gigabytes: decoding is only for requests that ask for it.
+        if (settings.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        // A declared length over the limit ends the transfer before any of the body is taken in.
+        if (!settings.statusOnly)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                 settings.bodyLimitBytes, std::numeric_limits<curl_off_t>::max())));
+        if (settings.deadlineMilliseconds > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.deadlineMilliseconds);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "addon-installer");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
@@ -219,9 +253,9 @@ class HttpClient::Engine {
         if (settings_.connectTimeoutSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
         }
-        if (settings_.stallSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.stallSeconds);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.stallBytesPerSecond);
+        if (settings.stallSeconds > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings.stallBytesPerSecond);
         }
     }
 
@@ -237,8 +271,13 @@ class HttpClient::Engine {
 
         auto& state = *transfer->state;
         state.responseCode = status;
+        if (transfer->stoppedAtBody && code == CURLE_WRITE_ERROR) code = CURLE_OK;
         const HttpResult result = Classify(code, status);
-        if (code == CURLE_OK) {
+        if (!transfer->refusal.empty()) {
+            Finish(state, HttpResult::DataProcessingError, transfer->refusal);
+        } else if (code == CURLE_FILESIZE_EXCEEDED) {
+            Finish(state, HttpResult::DataProcessingError, TooLarge(transfer->settings.bodyLimitBytes));
+        } else if (code == CURLE_OK) {
             state.progress = 1.0f;
             Finish(state, result, result == HttpResult::Success ? "" : "HTTP " + std::to_string(status));
         } else {
@@ -281,7 +320,13 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
 
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
-    return engine_->Get(std::move(url));
+    return engine_->Get(std::move(url), engine_->Settings().request);
+}
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, const HttpRequestSettings& settings) {
+    return engine_->Get(std::move(url), settings);
+}
+const HttpSettings& HttpClient::Settings() const {
+    return engine_->Settings();
 }
 void HttpClient::Poll() {
     engine_->Step();

@@ -58,16 +58,19 @@ TEST(MinecraftPluginStaging, APackThatCannotBeReadIsNeitherWrittenNorHandedOn) {
         const char* name;
         std::string modName;
         std::string logged;  // a part of the error line
+        std::uint64_t packByteLimit = platform::ReadLimits{}.packBytes;
     } cases[] = {
         {"missing from the assets", "missing.mcpack",
          std::string(ADDON_ASSETS_DIR) + "/addons/missing.mcpack"},
         {"empty name", "", "Refused pack name: ''"},
         {"outside the addons folder", "../layouts/x.json", "Refused pack name: '../layouts/x.json'"},
+        {"larger than the pack limit", kPack, "the body is larger than 16 bytes", 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeScene s;
         MinecraftPlugin& plugin = s.Plugin();
+        plugin.packByteLimit = c.packByteLimit;
         Reports::Connect(plugin, s.reports);
         if (!c.modName.empty() && c.modName.find('/') == std::string::npos)
             WriteBytes(s.Staged(c.modName), "older copy");

@@ -1,6 +1,9 @@
 #include "platform/http/http_client.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -25,7 +28,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     // Polls as a frame loop would, until the request ends (bounded, so a hang fails the test).
     bool PollUntilDone(HttpClient& polled, const HttpRequest& request) {
         return testsupport::WaitFor([&] {
@@ -56,8 +59,9 @@ TEST_F(HttpClientTest, AnswersAreClassifiedByStatus) {
         {"server error", "/broken", Route(500, "oops"), HttpResult::ProtocolError, 500, "oops", "HTTP 500"},
         {"redirect followed", "/moved", Route(302).WithHeader("Location", "/ok"), HttpResult::Success, 200,
          "hello", ""},
-        {"undecodable body", "/garbled", Route(200, "not gzip at all").WithHeader("Content-Encoding", "gzip"),
-         HttpResult::DataProcessingError, 200, "", ""},
+        {"coded body, not decoded unless asked", "/garbled",
+         Route(200, "not gzip at all").WithHeader("Content-Encoding", "gzip"), HttpResult::Success, 200,
+         "not gzip at all", ""},
     };
     for (const auto& c : cases) server.SetRoute(c.path, c.route);
     for (const auto& c : cases) {
@@ -230,12 +234,155 @@ TEST_F(HttpClientTest, DestroyingTheClientEndsRequestsInFlight) {
 
 TEST_F(HttpClientTest, AStalledTransferTimesOutAsAConnectionError) {
     server.SetRoute("/stall", Route(200, std::string(1'000, 's')).HeldAfter(10));
-    HttpClient impatient({.connectTimeoutSeconds = 5, .stallSeconds = 1, .stallBytesPerSecond = 100'000});
+    HttpClient impatient(
+        {.connectTimeoutSeconds = 5, .request = {.stallSeconds = 1, .stallBytesPerSecond = 100'000}});
     const auto request = impatient.Get(server.Url("/stall"));
     impatient.WaitUntilDone(*request);
     EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
     EXPECT_EQ(request->Body().size(), 10u);
     EXPECT_NE(request->Error().find("slow"), std::string::npos) << request->Error();
+}
+
+// `size` zero bytes in a gzip stream: a thousand times smaller than what it decodes to.
+std::string GzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<unsigned char> zeros(1 << 20, 0);
+    std::string out;
+    unsigned char chunk[1 << 16];
+    for (std::size_t left = size; left > 0 || stream.avail_in > 0;) {
+        if (stream.avail_in == 0) {
+            const std::size_t piece = std::min(left, zeros.size());
+            stream.next_in = zeros.data();
+            stream.avail_in = static_cast<uInt>(piece);
+            left -= piece;
+        }
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            deflate(&stream, Z_NO_FLUSH);
+            out.append(reinterpret_cast<char*>(chunk), sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        status = deflate(&stream, Z_FINISH);
+        out.append(reinterpret_cast<char*>(chunk), sizeof chunk - stream.avail_out);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// A server that never finishes, lies about its size, trickles or compresses a bomb: each request ends,
+// polled or waited on, as the kind of failure that says why, having taken in no more than its limit.
+// The limits here are small so that each case ends in about a second at most.
+TEST_F(HttpClientTest, HostilePeersEndEveryRequestWithinItsLimits) {
+    const std::string bomb = GzipOfZeros(64u << 20);
+    ASSERT_LT(bomb.size(), 256u << 10);
+    testsupport::TempFolder folder;
+    const std::string localPack = folder.Join("big.mcpack");
+    std::ofstream(localPack, std::ios::binary) << std::string(4096, 'p');
+
+    server.SetRoute("/huge", Route(200, "x").WithHeader("Content-Length", "10000000000"));
+    server.SetRoute("/endless", Route(200, std::string(64 << 10, 'e')).Endless());
+    server.SetRoute("/bomb", Route(200, bomb).WithHeader("Content-Encoding", "gzip"));
+    server.SetRoute("/trickle",
+                    Route(200, std::string(1000, 't')).Trickled(2, std::chrono::milliseconds(100)));
+    // Fast enough for the speed floor below, but never done before the deadline.
+    server.SetRoute("/slow",
+                    Route(200, std::string(100'000, 's')).Trickled(200, std::chrono::milliseconds(20)));
+
+    platform::HttpRequestSettings small;
+    small.bodyLimitBytes = 1 << 20;
+    small.stallSeconds = 1;
+    small.stallBytesPerSecond = 1000;
+    small.deadlineMilliseconds = 5000;
+    auto with = [&](auto change) {
+        auto settings = small;
+        change(settings);
+        return settings;
+    };
+    struct Case {
+        const char* name;
+        std::string target;
+        platform::HttpRequestSettings settings;
+        HttpResult result;
+        std::string error;  // a part of the error
+        std::size_t bodyAtMost;
+    };
+    const Case cases[] = {
+        {"a Content-Length of 10 GB", server.Url("/huge"), small, HttpResult::DataProcessingError,
+         "the body is larger than 1 MiB, the limit for this request", 0},
+        {"an endless body", server.Url("/endless"), small, HttpResult::DataProcessingError,
+         "the body is larger than 1 MiB, the limit for this request", 1 << 20},
+        {"a gzip bomb, decoded on request", server.Url("/bomb"),
+         with([](auto& s) { s.decodeContent = true; }), HttpResult::DataProcessingError,
+         "the body is larger than 1 MiB, the limit for this request", 1 << 20},
+        {"a trickle of 20 bytes a second", server.Url("/trickle"), small, HttpResult::ConnectionError,
+         "Less than 1000 bytes/sec", 1000},
+        {"a body that would take five seconds", server.Url("/slow"),
+         with([](auto& s) { s.deadlineMilliseconds = 300; }), HttpResult::ConnectionError, "timed out",
+         100'000},
+        {"a local file over the limit", localPack, with([](auto& s) { s.bodyLimitBytes = 4095; }),
+         HttpResult::DataProcessingError, "the body is larger than 4095 bytes, the limit for this request",
+         0},
+    };
+    for (const bool polled : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (polled ? ", polled" : ", waited on"));
+            const auto request = client.Get(c.target, c.settings);
+            if (polled)
+                ASSERT_TRUE(PollUntilDone(client, *request));
+            else
+                client.WaitUntilDone(*request);
+            EXPECT_EQ(request->Result(), c.result) << request->Error();
+            EXPECT_NE(request->Error().find(c.error), std::string::npos) << request->Error();
+            EXPECT_LE(request->Body().size(), c.bodyAtMost);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ACodedBodyArrivesAsSentUnlessDecodingIsAsked) {
+    const std::string coded = GzipOfZeros(1000);
+    server.SetRoute("/coded", Route(200, coded).WithHeader("Content-Encoding", "gzip"));
+    const auto raw = client.Get(server.Url("/coded"));
+    client.WaitUntilDone(*raw);
+    EXPECT_EQ(raw->Result(), HttpResult::Success);
+    EXPECT_EQ(Text(raw->Body()), coded);
+
+    platform::HttpRequestSettings decoding;
+    decoding.decodeContent = true;
+    const auto decoded = client.Get(server.Url("/coded"), decoding);
+    client.WaitUntilDone(*decoded);
+    EXPECT_EQ(decoded->Result(), HttpResult::Success);
+    EXPECT_EQ(decoded->Body(), std::vector<std::uint8_t>(1000, 0));
+
+    server.SetRoute("/garbled", Route(200, "not gzip at all").WithHeader("Content-Encoding", "gzip"));
+    const auto garbled = client.Get(server.Url("/garbled"), decoding);
+    client.WaitUntilDone(*garbled);
+    EXPECT_EQ(garbled->Result(), HttpResult::DataProcessingError);
+}
+
+TEST_F(HttpClientTest, AStatusOnlyRequestEndsAtTheStatusAndKeepsNoBody) {
+    server.SetRoute("/endless", Route(200, std::string(64 << 10, 'e')).Endless());
+    server.SetRoute("/missing", Route(404, std::string(64 << 10, 'e')).Endless());
+    server.SetRoute("/empty", Route(204));
+    platform::HttpRequestSettings statusOnly;
+    statusOnly.statusOnly = true;
+    const std::pair<const char*, HttpResult> cases[] = {
+        {"/endless", HttpResult::Success},
+        {"/missing", HttpResult::ProtocolError},
+        {"/empty", HttpResult::Success},
+    };
+    for (const auto& [path, result] : cases) {
+        SCOPED_TRACE(path);
+        const auto request = client.Get(server.Url(path), statusOnly);
+        client.WaitUntilDone(*request);
+        EXPECT_EQ(request->Result(), result) << request->Error();
+        EXPECT_TRUE(request->Body().empty());
+    }
 }
 
 }  // namespace
