@@ -1,10 +1,14 @@
 #include "platform/prefs/pref_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -84,6 +88,38 @@ void MoveAside(const std::string& path, const std::string& problem) {
                          aside + "' and starting empty");
 }
 
+// Holds an exclusive advisory lock on the lock file while it lives; closing the file (or the process
+// dying) releases it. A lock file that cannot be used is logged and the save goes on unlocked: a
+// lost merge is better than a lost write.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+        struct stat info {};
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+            int locked = -1;
+            do {
+                locked = ::flock(fd_, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            if (locked == 0) return;
+        }
+        engine::Log::Warning("preferences lock '" + path + "' cannot be used (" +
+                             (fd_ >= 0 && !S_ISREG(info.st_mode) ? std::string("not a regular file")
+                                                                 : std::string(std::strerror(errno))) +
+                             "); saving without it");
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 PrefStore::PrefStore(std::string path, std::uint64_t byteLimit)
@@ -124,9 +160,10 @@ void PrefStore::Set(std::string_view key, Value value) {
     } else {
         // The app stores some choices at every start; rewriting an unchanged file would only wait for
         // the disk.
-        if (it->second == value && saved_) return;
+        if (it->second == value && saved_ && Stamp() == seen_) return;
         it->second = std::move(value);
     }
+    changed_.emplace(key);
     Save();
 }
 
@@ -162,8 +199,17 @@ std::optional<PrefStore::Values> PrefStore::ParseText(std::string_view text, std
     return values;
 }
 
+std::string PrefStore::Stamp() const {
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+           std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
 void PrefStore::Load() {
     FileSystem::RemoveStaleTemporaries(path_);
+    seen_ = Stamp();
     if (!Present(path_)) return;
     std::string problem;
     if (auto values = Parse(path_, byteLimit_, problem)) {
@@ -175,17 +221,37 @@ void PrefStore::Load() {
 
 void PrefStore::Save() {
     try {
+        const std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (!folder.empty() && !FileSystem::DirectoryExists(folder)) FileSystem::CreateDirectory(folder);
+        const SaveLock lock(path_ + ".lock");
+
+        // What other stores saved since this one last read the file stays; this store's changes go over it.
+        Values merged;
+        if (Present(path_)) {
+            std::string problem;
+            if (auto current = Parse(path_, byteLimit_, problem)) {
+                merged = std::move(*current);
+            } else {
+                MoveAside(path_, problem);
+            }
+        }
+        for (const auto& key : changed_) {
+            if (const auto it = values_.find(key); it != values_.end())
+                merged.insert_or_assign(key, it->second);
+        }
+
         Json document = Json::object();
-        for (const auto& entry : values_) {
+        for (const auto& entry : merged) {
             std::visit([&document, &entry](const auto& item) { document[entry.first] = item; }, entry.second);
         }
         // Text that is not UTF-8 is saved with U+FFFD in place of the bad bytes rather than not at all.
         const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-        const std::string folder = std::filesystem::path(path_).parent_path().string();
-        if (!folder.empty() && !FileSystem::DirectoryExists(folder)) FileSystem::CreateDirectory(folder);
         FileSystem::WriteAllBytes(path_,
                                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        values_ = std::move(merged);
+        changed_.clear();
         saved_ = true;
+        seen_ = Stamp();
     } catch (const std::exception& error) {
         saved_ = false;
         engine::Log::Error("cannot save preferences to '" + path_ + "': " + error.what() +

@@ -2,12 +2,15 @@
 // Every write replaces the file atomically, so a crash leaves the previous or the new content. It never
 // throws into the app: a failed write is logged and the value stays in memory; a corrupt file is set
 // aside under "<name>.corrupt-<UTC time>" and the store starts empty. Use it from one thread.
+// Several stores (other runs of the app) may share the file: a save holds a lock on "<name>.lock",
+// reads the file again and writes only the keys this store changed, so no store undoes another's write.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,8 +33,8 @@ public:
     // A key that is missing, or holds the other type, reads as the fallback.
     int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, std::string fallback = {}) const;
-    // A write replaces the key's value and type, then saves the whole store. Writing the value a key
-    // already holds saves nothing, unless an earlier save failed.
+    // A write replaces the key's value and type, then saves it, taking in what other stores saved
+    // meanwhile. Writing the value a key already holds saves nothing, unless an earlier save failed.
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string value);
 
@@ -46,11 +49,16 @@ private:
     void Load();
     void Save();
     void Set(std::string_view key, Value value);
+    std::string Stamp() const;
 
     std::string path_;
     std::uint64_t byteLimit_;
     Values values_;
+    // Keys set since the file was last read: what a save writes over the file's current content.
+    std::set<std::string, std::less<>> changed_;
     bool saved_ = true;  // the file holds values_ (an absent file holds an empty store)
+    // The file as it was when this store last read or wrote it; another store's save changes it.
+    std::string seen_;
 };
 
 }  // namespace platform

@@ -47,7 +47,7 @@ std::vector<engine::LogLine> LinesAt(engine::LogLevel level) {
 }
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     PrefStoreTest() { engine::Log::Clear(); }
     TempFolder folder;
     const std::string path = folder.Join("prefs.json");
@@ -96,7 +96,8 @@ TEST_F(PrefStoreTest, ValuesSurviveIntoANewStore) {
     const auto document = nlohmann::json::parse(ReadText(path));
     EXPECT_EQ(document["sound"], 1);
     EXPECT_EQ(document["locale"], "ru");
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.json"});
+    // Beside the store only the lock that saves take, which is never replaced.
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
     EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
@@ -293,8 +294,59 @@ TEST_F(PrefStoreTest, AWriterKilledAtAnyMomentLeavesAValueItWrote) {
         durable = stored;
     }
     EXPECT_TRUE(LinesAt(engine::LogLevel::Warning).empty()) << "no load ever found a corrupt file";
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.json"})
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}))
         << "temporaries of killed writers are gone";
+}
+
+TEST_F(PrefStoreTest, TwoStoresOnOneFileKeepEachOthersWrites) {
+    // The later run was started first, so its view of the file is older than the other's writes.
+    PrefStore older(path);
+    PrefStore newer(path);
+    newer.SetString("locale", "pt");
+    older.SetInt("sound", 0);
+    newer.SetInt("vibration", 1);
+    older.SetString("lastModName", "a.mcpack");
+    // The same key written by both: the later save wins, as with one store.
+    newer.SetInt("launches", 1);
+    older.SetInt("launches", 2);
+
+    const PrefStore reader(path);
+    EXPECT_EQ(reader.GetString("locale"), "pt");
+    EXPECT_EQ(reader.GetInt("sound", 9), 0);
+    EXPECT_EQ(reader.GetInt("vibration"), 1);
+    EXPECT_EQ(reader.GetString("lastModName"), "a.mcpack");
+    EXPECT_EQ(reader.GetInt("launches"), 2);
+    // A save also takes in what the other store saved.
+    EXPECT_EQ(older.GetString("locale"), "pt");
+    // Writing the value a store last saw still saves when another store has changed it meanwhile.
+    newer.SetInt("launches", 1);
+    EXPECT_EQ(PrefStore(path).GetInt("launches"), 1);
+}
+
+TEST_F(PrefStoreTest, WritersInTwoProcessesAtOnceLoseNothing) {
+    constexpr int kKeys = 60;
+    std::vector<pid_t> children;
+    for (const char* prefix : {"a", "b"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log::SetSink(nullptr);
+            PrefStore store(path);
+            for (int i = 0; i < kKeys; ++i) store.SetInt(prefix + std::to_string(i), i);
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const PrefStore reader(path);
+    int missing = 0;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kKeys; ++i) missing += reader.GetInt(prefix + std::to_string(i), -1) == i ? 0 : 1;
+    EXPECT_EQ(missing, 0);
 }
 
 }  // namespace
