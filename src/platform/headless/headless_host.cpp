@@ -1,6 +1,7 @@
 #include "platform/headless/headless_host.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -58,6 +59,23 @@ void HeadlessHost::RunFrames(long long count) {
     for (long long i = 0; i < count; ++i) RunFrame();
 }
 
+namespace {
+
+// What the app itself writes at the top of a data folder.
+bool AppWrites(const std::string& name) {
+    return name == "prefs.json" || name == "prefs.json.lock" || name.starts_with("prefs.json.tmp-") ||
+           name.starts_with("prefs.json.corrupt-") || name == "addons" || name == "downloads" ||
+           name == "game";
+}
+
+void Mark(const fs::path& folder) {
+    std::ofstream mark(folder / HeadlessHost::kFreshDataMark);
+    mark << "addon-installer may empty this folder when a run is given --fresh-data\n";
+    if (!mark) throw std::runtime_error("cannot mark the data folder '" + folder.string() + "'");
+}
+
+}  // namespace
+
 void HeadlessHost::EmptyFolder(const std::string& dir) {
     if (dir.empty()) throw std::runtime_error("cannot empty the data folder: no folder was given");
     std::error_code error;
@@ -68,6 +86,7 @@ void HeadlessHost::EmptyFolder(const std::string& dir) {
     if (!fs::exists(path, error)) {
         fs::create_directories(path, error);
         if (error) throw std::runtime_error("cannot make the data folder '" + dir + "': " + error.message());
+        Mark(path);
         return;
     }
     if (!fs::is_directory(path, error))
@@ -75,12 +94,24 @@ void HeadlessHost::EmptyFolder(const std::string& dir) {
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(path, error)) entries.push_back(entry.path());
     if (error) throw std::runtime_error("cannot empty the data folder '" + dir + "': " + error.message());
+    const bool marked = fs::is_regular_file(fs::symlink_status(path / kFreshDataMark, error));
+    if (!marked) {
+        for (const auto& entry : entries) {
+            const std::string name = entry.filename().string();
+            if (!AppWrites(name))
+                throw std::runtime_error(
+                    "refusing to empty '" + dir + "': it holds '" + name +
+                    "', which addon-installer did not write; give --data an empty or new "
+                    "folder");
+        }
+    }
     for (const auto& entry : entries) {
         fs::remove_all(entry, error);
         if (error)
             throw std::runtime_error("cannot empty the data folder: removing '" + entry.string() +
                                      "': " + error.message());
     }
+    Mark(path);
 }
 
 }  // namespace headless

@@ -43,7 +43,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessHost {
-  public:
+public:
     // Empties the data folder when asked to, then starts the app (creation and enable hooks; no
     // frame runs yet). Throws what the app instance throws for an unusable layout, and
     // std::runtime_error when the data folder cannot be emptied.
@@ -76,11 +76,15 @@ class HeadlessHost {
     // How many lines the debug log held just before the first start: the session's lines follow.
     std::size_t LogStart() const { return logStart_; }
 
-    // Removes everything inside `dir` (which is kept, or made when missing). Refuses an empty path
-    // and a file-system root.
+    // Removes everything inside `dir` (which is kept, or made when missing) and marks it as a data
+    // folder the app may empty again. Refuses an empty path, a file-system root, and a folder holding
+    // anything the app did not write: only a folder it marked, or one holding nothing but the files
+    // and folders the app makes there, is emptied.
     static void EmptyFolder(const std::string& dir);
+    // The file that marks a folder as one that EmptyFolder made or emptied.
+    static constexpr const char* kFreshDataMark = ".addon-installer-data";
 
-  private:
+private:
     void StartApp();
     void EndApp();
 

@@ -282,10 +282,21 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             // The game counts as installed while its data folder exists.
             const std::string& dir = app.Options().gameDir;
             std::error_code error;
+            // A folder this run did not make, or one outside the data folder (given with --game-dir),
+            // may hold a person's worlds: the scenario never deletes it.
+            const std::string data = AbsoluteNormal(app.Paths().persistentDataPath) + "/";
+            const bool inData = AbsoluteNormal(dir).starts_with(data);
             if (arg(0) == "installed") {
-                std::filesystem::create_directories(dir, error);
+                if (std::filesystem::create_directories(dir, error) && inData) madeGameFolder_ = true;
             } else if (arg(0) == "missing") {
+                if (!std::filesystem::exists(dir, error)) break;
+                if (!madeGameFolder_)
+                    Fail("refusing to delete the game folder '" + dir +
+                         "': " + (inData ? "this run did not make it" : "it is outside the data folder") +
+                         "; a scenario only deletes a game folder that its own `game installed` made "
+                         "inside the data folder");
                 std::filesystem::remove_all(dir, error);
+                madeGameFolder_ = false;
             } else {
                 Fail("expected 'installed' or 'missing', found '" + arg(0) + "'");
             }

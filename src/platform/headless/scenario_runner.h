@@ -21,7 +21,7 @@
 namespace headless {
 
 class ScenarioRunner {
-  public:
+public:
     // `out` takes what `dump` prints; `err` takes the failure.
     ScenarioRunner(HeadlessHost& host, std::ostream& out, std::ostream& err);
 
@@ -34,7 +34,7 @@ class ScenarioRunner {
         screenshot_ = std::move(handler);
     }
 
-  private:
+private:
     void Execute(const ScenarioCommand& command);
     void Tap(const std::string& path);
     void Toggle(const std::string& path, bool on);
@@ -58,6 +58,8 @@ class ScenarioRunner {
     std::size_t logStart_;   // the log's length when the run began
     std::size_t logCursor_;  // `expect log` searches from here
     std::function<void(const std::string&)> screenshot_;
+    // `game installed` made the game folder, inside the data folder: the one `game missing` may delete.
+    bool madeGameFolder_ = false;
 };
 
 // The headless entry point: reads and parses the scenario file, resolves its directives, starts the

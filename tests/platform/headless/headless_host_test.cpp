@@ -19,14 +19,14 @@ using headless_test::ScenarioProbe;
 
 TEST(HeadlessHost, FreshDataEmptiesTheFolderOnlyBeforeTheFirstStart) {
     testsupport::TempFolder data, assets;
-    std::filesystem::create_directories(data.Join("mods/old"));
-    std::ofstream(data.Join("mods/old/pack.mcpack")) << "x";
+    std::filesystem::create_directories(data.Join("addons"));
+    std::ofstream(data.Join("addons/pack.mcpack")) << "x";
     std::ofstream(data.Join("prefs.json")) << R"({"count": 7})";
 
     auto options = ProbeOptions(data, assets);
     options.freshData = true;
     HeadlessHost host(options, ProbeCatalogue());
-    EXPECT_FALSE(std::filesystem::exists(data.Join("mods")));
+    EXPECT_FALSE(std::filesystem::exists(data.Join("addons/pack.mcpack")));
     EXPECT_FALSE(host.App().Prefs().HasKey("count"));
 
     host.App().Prefs().SetInt("count", 3);

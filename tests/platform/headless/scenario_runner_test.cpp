@@ -22,7 +22,7 @@ using headless_test::ProbeOptions;
 // One app on the probe layout; Run() parses and runs scenario text against it, keeping the app
 // between calls so a test can look at it after a part of a scenario.
 class ScenarioRunnerTest : public ::testing::Test {
-  protected:
+protected:
     testsupport::TempFolder data, assets;
     HeadlessOptions options = ProbeOptions(data, assets);
     std::ostringstream out, err;
@@ -52,7 +52,7 @@ class ScenarioRunnerTest : public ::testing::Test {
         return {code, errors.str()};
     }
 
-  private:
+private:
     std::unique_ptr<HeadlessHost> host_;
 };
 
@@ -359,7 +359,7 @@ TEST_F(ScenarioRunnerTest, TapOnAPathThatNamesTwoObjectsFails) {
 
 // The whole entry point: the scenario file, its directives, the fresh data folder, the exit code.
 class ScenarioEntryPoint : public ::testing::Test {
-  protected:
+protected:
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = folder.Join(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -404,6 +404,90 @@ TEST_F(ScenarioEntryPoint, FreshDataStartsFromAnEmptyFolder) {
     EXPECT_EQ(Run(options), 0) << err.str();
     options.scenarioFile = Write("u.scenario", "expect pref count 1\n");
     EXPECT_EQ(Run(options), 0) << err.str();
+}
+
+TEST_F(ScenarioEntryPoint, GameMissingDeletesOnlyAGameFolderTheRunMadeInTheDataFolder) {
+    testsupport::TempFolder outside;
+    const std::string world = outside.Join("MyWorld/level.dat");
+    std::filesystem::create_directories(outside.Join("MyWorld"));
+    std::ofstream(world) << "a person's world";
+    std::filesystem::create_directories(data.Join("game"));
+    struct Case {
+        const char* name;
+        std::string gameDir;  // empty: the data folder's own
+        const char* scenario;
+        int exit;
+        const char* message;
+    } cases[] = {
+        {"a --game-dir outside the data folder", outside.Path(), "game missing\n", 1,
+         "it is outside the data folder"},
+        {"even after game installed", outside.Path(), "game installed\ngame missing\n", 1,
+         "it is outside the data folder"},
+        {"a game folder in the data folder the run did not make", "", "game missing\n", 1,
+         "this run did not make it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.str("");
+        HeadlessOptions options = ProbeOptions(data, assets);
+        options.app.gameDir = c.gameDir;
+        options.scenarioFile = Write("s.scenario", c.scenario);
+        EXPECT_EQ(Run(options), c.exit);
+        EXPECT_NE(err.str().find("refusing to delete the game folder"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(std::filesystem::exists(world));
+    EXPECT_TRUE(std::filesystem::exists(data.Join("game")));
+
+    // A game folder that the run's own `game installed` made is the run's to delete.
+    std::filesystem::remove(data.Join("game"));
+    HeadlessOptions options = ProbeOptions(data, assets);
+    options.scenarioFile = Write("t.scenario", "game installed\ngame missing\ngame missing\n");
+    EXPECT_EQ(Run(options), 0) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(data.Join("game")));
+}
+
+TEST_F(ScenarioEntryPoint, FreshDataEmptiesOnlyAFolderHoldingWhatTheAppWrote) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool emptied;
+    } cases[] = {
+        {"the app's own files",
+         {"prefs.json", "prefs.json.lock", "addons/a.mcpack", "downloads/b.mcpack"},
+         true},
+        {"a world beside them", {"prefs.json", "MyWorld/level.dat"}, false},
+        {"a file of the user's", {"notes.txt"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder folder;
+        for (const auto& file : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(folder.Join(file)).parent_path());
+            std::ofstream(folder.Join(file)) << "x";
+        }
+        if (c.emptied) {
+            HeadlessHost::EmptyFolder(folder.Path());
+            EXPECT_EQ(folder.Entries(), std::vector<std::string>{HeadlessHost::kFreshDataMark});
+        } else {
+            try {
+                HeadlessHost::EmptyFolder(folder.Path());
+                ADD_FAILURE() << "emptied";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("which addon-installer did not write"),
+                          std::string::npos)
+                    << e.what();
+            }
+            for (const auto& file : c.files) EXPECT_TRUE(std::filesystem::exists(folder.Join(file))) << file;
+        }
+    }
+    // A folder that a fresh run made is marked, and emptied again whatever the app left in it.
+    testsupport::TempFolder parent;
+    const std::string fresh = parent.Join("fresh");
+    HeadlessHost::EmptyFolder(fresh);
+    std::ofstream(fresh + "/anything.log") << "x";
+    HeadlessHost::EmptyFolder(fresh);
+    EXPECT_FALSE(std::filesystem::exists(fresh + "/anything.log"));
 }
 
 TEST_F(ScenarioEntryPoint, EveryKindOfFailureIsOneLineAndExitCodeOne) {
