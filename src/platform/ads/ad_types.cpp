@@ -62,7 +62,8 @@ std::string ErrorInfo::ToString() const {
 }
 
 std::string AdInfo::ToString() const {
-    return std::string(ads::ToString(format)) + " ad of unit " + adUnitId + " from " + networkName;
+    // The unit id is an account's key with the ad network: it stays out of anything written to a log.
+    return std::string(ads::ToString(format)) + " ad from " + networkName;
 }
 
 }  // namespace platform::ads

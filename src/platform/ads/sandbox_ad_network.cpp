@@ -41,14 +41,14 @@ InitializationStatus NativeStatus() {
 
 // The loader keeps no state of its own: each request waits in the network, holding the loader alive.
 class SandboxAdNetwork::Loader final : public NativeAdLoader, public std::enable_shared_from_this<Loader> {
-  public:
+public:
     Loader(SandboxAdNetwork& network, std::string adUnitId)
         : network_(network), adUnitId_(std::move(adUnitId)) {}
     void LoadAd(const AdRequest&) override {
         network_.RequestLoad(AdFormat::Native, adUnitId_, shared_from_this());
     }
 
-  private:
+private:
     SandboxAdNetwork& network_;
     const std::string adUnitId_;
 };
@@ -420,7 +420,7 @@ void SandboxAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, eng
     std::lock_guard lock(mutex_);
     auto it = banners_.find(adUnitId);
     if (it == banners_.end()) {
-        engine::Log::Warning("sandbox ads: no banner was created for unit " + adUnitId);
+        engine::Log::Warning("sandbox ads: no banner was created for that ad unit");
         return;
     }
     it->second.backgroundColor = color;
@@ -431,7 +431,7 @@ void SandboxAdNetwork::ShowBanner(const std::string& adUnitId) {
     ++shows_[Index(AdFormat::Banner)];
     auto it = banners_.find(adUnitId);
     if (it == banners_.end()) {
-        engine::Log::Warning("sandbox ads: no banner was created for unit " + adUnitId);
+        engine::Log::Warning("sandbox ads: no banner was created for that ad unit");
         return;
     }
     if (it->second.visible) return;

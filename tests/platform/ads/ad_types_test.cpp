@@ -33,10 +33,9 @@ TEST(AdFormat, OnlyInterstitialRewardedAndAppOpenAreFullScreen) {
     EXPECT_FALSE(IsFullScreen(AdFormat::Native));
 }
 
-TEST(AdTypes, TextFormsNameTheCodeAndTheUnit) {
+TEST(AdTypes, TextFormsNameTheCodeAndTheFormatButNeverTheUnitId) {
     EXPECT_EQ(MakeError(AdErrorCode::AdNotReady).ToString(), "AdNotReady: No ad is loaded for this unit");
-    EXPECT_EQ((AdInfo{"u1", "Sandbox", AdFormat::Rewarded}).ToString(),
-              "rewarded ad of unit u1 from Sandbox");
+    EXPECT_EQ((AdInfo{"ca-unit-4f2a", "Sandbox", AdFormat::Rewarded}).ToString(), "rewarded ad from Sandbox");
 }
 
 }  // namespace

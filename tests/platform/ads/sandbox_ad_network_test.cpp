@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 
 // A deterministic network on a virtual clock, with every event recorded.
 class SandboxAdNetworkTest : public ::testing::Test {
-  protected:
+protected:
     void Make(SandboxAdSettings settings = {}) {
         settings.deterministic = true;
         settings_ = settings;
@@ -402,6 +402,21 @@ TEST_F(SandboxAdNetworkTest, BannerIsCreatedHiddenAndFollowsShowAndHide) {
     EXPECT_EQ(banners[0].backgroundColor, (engine::Color{0, 0, 0, 0}));
     EXPECT_TRUE(banners[0].loaded);
     EXPECT_FALSE(banners[0].visible);
+}
+
+TEST_F(SandboxAdNetworkTest, ABannerThatWasNeverCreatedIsLoggedWithoutItsUnitId) {
+    MakeInitialized();
+    engine::Log::Clear();
+    network_->SetBannerBackgroundColor("ca-unit-4f2a", engine::Color{0, 0, 0, 0});
+    network_->ShowBanner("ca-unit-4f2a");
+    std::vector<std::string> warnings;
+    for (const auto& line : engine::Log::Lines())
+        if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const auto& warning : warnings) {
+        EXPECT_NE(warning.find("no banner was created"), std::string::npos) << warning;
+        EXPECT_EQ(warning.find("ca-unit-4f2a"), std::string::npos) << warning;
+    }
 }
 
 TEST_F(SandboxAdNetworkTest, FailedBannerLoadIsTriedAgain) {
