@@ -8,9 +8,9 @@
 
 #include "app/monkey.h"
 #include "core/component_catalogue.h"
+#include "install/install_command.h"
 #include "platform/headless/scenario_runner.h"
 #include "platform/headless/screen_change_printer.h"
-#include "install/install_command.h"
 #if ADDON_HAVE_DESKTOP
 #include "platform/desktop/desktop_host.h"
 #endif
@@ -24,8 +24,10 @@ std::string ExecutableDir() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/addon-installer";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/addon-installer";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/addon-installer";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/addon-installer";
     return ".addon-installer";
 }
 
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
 
     // Options like --data may also follow the subcommand: `install 0 --manual --data D`.
     cli.fallthrough();
-    auto* mods = cli.add_subcommand("mods", "list the catalogue: id, file, save name, size, pack name, version");
+    auto* mods =
+        cli.add_subcommand("mods", "list the catalogue: id, file, save name, size, pack name, version");
     auto* install = cli.add_subcommand("install", "stage one pack and hand it over");
     int modId = -1;
     bool manual = false;
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
     cli.require_subcommand(0, 1);
 
     CLI11_PARSE(cli, argc, argv);
+    // An empty folder name would be taken for the working folder, or fail deep in the file system.
+    if (cli.get_option("--data")->count() > 0 && data.empty()) {
+        std::cerr << "addon-installer: --data must name a folder\n";
+        return 2;
+    }
 
     if (*mods || *install) {
         install::CommandOptions options{assets, data, layoutFile, gameDir, downloads, verbose};

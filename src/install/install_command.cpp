@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "core/app_core.h"
@@ -29,7 +30,7 @@ constexpr const char* kProgram = "addon-installer: ";
 
 // The debug log is echoed only when asked for; the command's own lines say what the user needs.
 class LogEcho {
-  public:
+public:
     explicit LogEcho(bool verbose) : verbose_(verbose) {
         if (!verbose_) engine::Log::SetSink(nullptr);
     }
@@ -43,7 +44,7 @@ class LogEcho {
     LogEcho(const LogEcho&) = delete;
     LogEcho& operator=(const LogEcho&) = delete;
 
-  private:
+private:
     bool verbose_;
 };
 
@@ -65,7 +66,7 @@ std::string Absolute(const std::string& path) {
 
 // The app as the command runs it: the same layout, services and bridge, no frames and no window.
 class CommandApp {
-  public:
+public:
     explicit CommandApp(const CommandOptions& options) {
         host::AppOptions app;
         app.assetsDir = Absolute(options.assetsDir);
@@ -99,13 +100,47 @@ class CommandApp {
         return instance_->Paths().assetsPath + "/addons/" + fileName;
     }
 
-  private:
+private:
     engine::VirtualClock clock_;
     platform::SystemOpener opener_;
     platform::RecordingAudio audio_;
     platform::FixedScreen screen_;
     std::unique_ptr<host::AppInstance> instance_;
 };
+
+// Text from a pack or a layout, made safe for one tab-separated line: a tab, a line break or another
+// control character cannot start a new field or line, and a backslash cannot pass for an escape.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
 
 std::string VersionText(const std::array<int, 3>& version) {
     return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
@@ -184,13 +219,17 @@ int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostrea
             const auto& mod = mods[id];
             const std::string path = app.PackPath(mod.modFileName);
             try {
+                // The same rule as staging: a pack is a file of the asset folder's addons folder, no other.
+                if (!MinecraftPlugin::IsPlainFileName(mod.modFileName))
+                    throw PackError("refused pack name: '" + mod.modFileName + "'");
                 if (!platform::FileSystem::FileExists(path)) throw PackError("pack file not found: " + path);
                 const auto size = fs::file_size(path);
                 const auto manifest = ReadPackManifest(path);
-                out << id << '\t' << mod.modFileName << '\t' << mod.modSaveName << '\t' << size << '\t'
-                    << manifest.name << '\t' << VersionText(manifest.version) << '\n';
+                out << id << '\t' << Escaped(mod.modFileName) << '\t' << Escaped(mod.modSaveName) << '\t'
+                    << size << '\t' << Escaped(manifest.name) << '\t' << VersionText(manifest.version)
+                    << '\n';
             } catch (const std::exception& e) {
-                err << kProgram << "mod " << id << ": " << e.what() << "\n";
+                err << kProgram << "mod " << id << ": " << Escaped(e.what()) << "\n";
                 result = 1;
             }
         }

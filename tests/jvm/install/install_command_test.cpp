@@ -26,7 +26,7 @@ constexpr const char* kFirstSave = "Glow Ore Highlights.mcpack";
 constexpr const char* kSecondPack = "handy_recipes.mcpack";
 
 class InstallCommandTest : public ::testing::Test {
-  public:
+public:
     InstallCommandTest() {
         fs::create_directories(game);
         options.assetsDir = ADDON_ASSETS_DIR;
@@ -65,6 +65,27 @@ TEST_F(InstallCommandTest, ModsListsTheCatalogueWithEachPacksManifest) {
                                  "\tHandy Recipes\t1.0.0\n";
     EXPECT_EQ(out.str(), expected);
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(InstallCommandTest, ModsRefusesANameThatLeavesTheAddonsFolderAndEscapesControlCharacters) {
+    std::string layout = ReadBytes(kLayout);
+    const auto replace = [&layout](const std::string& from, const std::string& to) {
+        const auto at = layout.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        layout.replace(at, from.size(), to);
+    };
+    replace(R"("modSaveName": "Glow Ore Highlights.mcpack")",
+            R"("modSaveName": "Glow\tOre\nHighlights\\.mcpack")");
+    replace(R"("modFileName": "handy_recipes.mcpack")", R"("modFileName": "../../../../../../etc/passwd")");
+    const fs::path file = root.Path() / "layout.json";
+    jvmtest::WriteBytes(file, layout);
+    options.layoutFile = file.string();
+
+    EXPECT_EQ(install::RunModsCommand(options, out, err), 1);
+    EXPECT_EQ(out.str(), "0\tglow_ore_highlights.mcpack\tGlow\\tOre\\nHighlights\\\\.mcpack\t" +
+                             std::to_string(fs::file_size(AssetPack(kFirstPack))) +
+                             "\tGlow Ore Highlights\t1.0.0\n");
+    EXPECT_EQ(err.str(), "addon-installer: mod 1: refused pack name: '../../../../../../etc/passwd'\n");
 }
 
 TEST_F(InstallCommandTest, ManualInstallLeavesAByteIdenticalCopyUnderTheSaveName) {
