@@ -8,12 +8,17 @@
 #
 #   tests/e2e/desktop_manual_install.sh PROGRAM     (CTest passes the built addon-installer)
 #
-# Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed.
+# Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed; under CI
+# (CI=true) a missing tool is a failure, since a skip there would pass a run that tested nothing.
 set -euo pipefail
 
 app="${1:?usage: desktop_manual_install.sh PROGRAM}"
 for tool in xvfb-run xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ "${CI:-}" = "true" ]; then
+      echo "FAIL: $tool is not installed, and under CI the end-to-end test may not be skipped" >&2
+      exit 1
+    fi
     echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
     exit 77
   fi
