@@ -19,7 +19,6 @@ import java.util.List;
 import java.util.Map;
 import java.util.Objects;
 import java.util.Set;
-import java.util.UUID;
 import java.util.function.Consumer;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -346,7 +345,7 @@ final class PackImporter {
     }
 
     private static Path tempName(Path folder, String suffix) {
-        return folder.resolve(TEMP_PREFIX + UUID.randomUUID() + suffix);
+        return folder.resolve(TEMP_PREFIX + TempName.randomUuid() + suffix);
     }
 
     static String folderNameFor(String fileName) {

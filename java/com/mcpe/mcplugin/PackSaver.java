@@ -7,7 +7,6 @@ import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.util.UUID;
 
 /**
  * The manual install: saves a staged pack under a plain file name in the download folder. The copy is
@@ -23,7 +22,7 @@ final class PackSaver {
         try {
             Files.createDirectories(downloadDir);
             // Not Files.createTempFile: its owner-only mode would stick to the saved pack.
-            temp = downloadDir.resolve(".mcplugin-" + UUID.randomUUID() + ".part");
+            temp = downloadDir.resolve(".mcplugin-" + TempName.randomUuid() + ".part");
             try (FileChannel in = FileChannel.open(source, StandardOpenOption.READ);
                  FileChannel out = FileChannel.open(temp, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE)) {
                 long position = 0;
