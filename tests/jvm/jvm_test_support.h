@@ -66,7 +66,9 @@ class JvmTestEnvironment : public ::testing::Environment {
         setenv("LC_ALL", "C.UTF-8", 1);
         unsetenv("XDG_DOWNLOAD_DIR");
         unsetenv("XDG_CONFIG_HOME");
-        platform::java::Jvm::Get({.classPath = ADDON_PLUGIN_JAR, .extraOptions = {"-Xcheck:jni"}});
+        platform::java::JvmOptions options;
+        options.extraOptions = {"-Xcheck:jni"};
+        platform::java::Jvm::Get(options);
     }
 };
 

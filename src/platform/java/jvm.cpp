@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -117,10 +117,7 @@ JavaVM* StartVm(const JvmOptions& options) {
         return vm;
     }
 
-    std::vector<std::string> strings = {"-Djava.class.path=" + options.classPath,
-                                        // The host, not the VM, decides what Ctrl+C and SIGTERM do.
-                                        "-Xrs"};
-    strings.insert(strings.end(), options.extraOptions.begin(), options.extraOptions.end());
+    std::vector<std::string> strings = VmOptions(options);
     std::vector<JavaVMOption> vmOptions;
     for (auto& s : strings) vmOptions.push_back({s.data(), nullptr});
     JavaVMInitArgs args{};
@@ -157,6 +154,59 @@ VmState& State() {
 
 }  // namespace
 
+std::string ClassArchiveFor(const std::string& classPath) {
+    const std::string jar = classPath.substr(0, classPath.find(':'));
+    constexpr std::string_view kJar = ".jar";
+    if (jar.size() <= kJar.size() || jar.compare(jar.size() - kJar.size(), kJar.size(), kJar) != 0) return {};
+    const std::string archive = jar.substr(0, jar.size() - kJar.size()) + ".jsa";
+    std::error_code error;
+    if (!fs::is_regular_file(archive, error)) return {};
+    const auto archiveTime = fs::last_write_time(archive, error);
+    if (error) return {};
+    const auto jarTime = fs::last_write_time(jar, error);
+    if (error || archiveTime < jarTime) return {};
+    return archive;
+}
+
+std::vector<std::string> VmOptions(const JvmOptions& options) {
+    // Each measured with the plugin's calls in the desktop app and in `install --manual`; see
+    // docs/performance.md for what each is worth.
+    std::vector<std::string> result = {
+        "-Djava.class.path=" + options.classPath,
+        // The host, not the VM, decides what Ctrl+C and SIGTERM do.
+        "-Xrs",
+        // A VM that lacks one of the tuning flags below still starts, only untuned.
+        "-XX:+IgnoreUnrecognizedVMOptions",
+        // The plugin makes a few short calls and streams packs through small buffers, never holding
+        // one: one collector with no threads of its own and a heap of a few MiB are enough.
+        "-XX:+UseSerialGC",
+        "-Xms2m",
+        "-Xmx64m",
+        // Quick compiles only: no second compiler, its threads and its arena.
+        "-XX:TieredStopAtLevel=1",
+        // No shared counter file in /tmp; no attach listener, which -Xrs would start with the VM.
+        "-XX:-UsePerfData",
+        "-XX:+DisableAttachMechanism",
+        // Class-data archives mapped where they were laid out, so their pages are only read, not
+        // rewritten (and so made private) by relocation.
+        "-XX:+UnlockDiagnosticVMOptions",
+        "-XX:ArchiveRelocationMode=0",
+        // The archives' checksums are checked before they are mapped: the VM trusts what it maps, and
+        // a damaged archive would otherwise crash it rather than be set aside. Their pages are nearly
+        // all read at start anyway; the check costs a few milliseconds.
+        "-XX:+VerifySharedSpaces",
+        // The VM's warnings go to stderr, as stdout carries the commands' answers. An archive it turns
+        // down (a rebuilt jar, another JDK) is expected and only costs time: not worth a line.
+        "-Xlog:disable",
+        "-Xlog:all=warning,cds*=off:stderr",
+    };
+    const std::string archive =
+        options.classArchive ? *options.classArchive : ClassArchiveFor(options.classPath);
+    if (!archive.empty()) result.push_back("-XX:SharedArchiveFile=" + archive);
+    result.insert(result.end(), options.extraOptions.begin(), options.extraOptions.end());
+    return result;
+}
+
 Jvm& Jvm::Get(const JvmOptions& options) {
     auto& state = State();
     if (Jvm* ready = state.instance.load(std::memory_order_acquire)) return *ready;
@@ -184,6 +234,7 @@ Jvm& Jvm::Get(const JvmOptions& options) {
 }
 
 void Jvm::StartInBackground(const JvmOptions& options, std::function<void()> warmUp) {
+    if (State().instance.load(std::memory_order_acquire) != nullptr) return;
     std::thread([options, warmUp = std::move(warmUp)] {
         try {
             Get(options);

@@ -352,6 +352,24 @@ TEST_F(PluginMinecraftTest, ImportUnpacksIntoTheFolderOfTheModuleType) {
     }
 }
 
+// The VM is started with a heap of 64 MiB at most (platform/java/jvm.cpp), so a pack that is larger
+// saves and imports only if the plugin streams it through small buffers instead of holding it.
+TEST_F(PluginMinecraftTest, APackLargerThanTheWholeJavaHeapSavesAndImports) {
+    const std::string body = jvmtest::RandomBytes(80 << 20, 7);
+    const std::string manifest = Manifest(R"({"type": "resources"})");
+    fs::path pack = staged / "Huge.mcpack";
+    WriteStoredZip(pack, {{"manifest.json", manifest}, {"sounds/ambience.ogg", body}});
+
+    ApplyMod(pack, "Huge.mcpack");
+    ExpectOnlySuccess();
+    EXPECT_EQ(fs::file_size(downloads / "Huge.mcpack"), fs::file_size(pack));
+
+    probe->calls.clear();
+    ApplyMod(pack, "");
+    ExpectOnlySuccess();
+    EXPECT_TRUE(ReadBytes(gameData / "resource_packs" / "Huge" / "sounds" / "ambience.ogg") == body);
+}
+
 TEST_F(PluginMinecraftTest, ImportOfAnAddonPutsEachPackInItsOwnFolder) {
     fs::path pack = staged / "Bundle.mcaddon";
     WriteStoredZip(pack, {{"BP/manifest.json", Manifest(R"({"type": "data"})")},

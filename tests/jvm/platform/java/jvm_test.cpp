@@ -47,7 +47,8 @@ JavaObject CurrentJavaThread() {
 
 TEST(Jvm, GetReturnsTheOneVmOfTheProcessWhateverTheOptions) {
     Jvm& first = Jvm::Get();
-    Jvm& second = Jvm::Get({.classPath = "/no/such/jar.jar", .extraOptions = {"-Xbogus"}});
+    Jvm& second =
+        Jvm::Get({.classPath = "/no/such/jar.jar", .extraOptions = {"-Xbogus"}, .classArchive = ""});
     EXPECT_EQ(&first, &second);
     EXPECT_NE(first.Vm(), nullptr);
     EXPECT_NE(first.Env(), nullptr);
