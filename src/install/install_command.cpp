@@ -19,6 +19,9 @@
 #include "platform/files/file_system.h"
 #include "platform/files/system_opener.h"
 #include "platform/host/app_instance.h"
+#include "platform/java/desktop_activity.h"
+#include "platform/java/java_interface_proxy.h"
+#include "platform/java/jvm.h"
 #include "platform/screen/screen.h"
 
 namespace install {
@@ -59,6 +62,28 @@ std::string FirstErrorSince(std::size_t mark) {
         if (lines[i].level == engine::LogLevel::Error) return lines[i].text;
     return {};
 }
+
+// The Java VM starts on a thread of its own while the app loads its layout, since both take tens of
+// milliseconds and the plugin is needed only after; the classes of the first calls are loaded there
+// too. Every way out waits for that start to end, so the process never exits with the VM half made.
+class VmStartedAlongside {
+  public:
+    VmStartedAlongside() {
+        platform::java::Jvm::StartInBackground({}, [] {
+            platform::java::JavaInterfaceProxy::WarmUp();
+            platform::java::MakeDesktopActivity("", "", "");
+        });
+    }
+    ~VmStartedAlongside() {
+        try {
+            platform::java::Jvm::Get();
+        } catch (const std::exception&) {
+            // Logged by Get(); the command has reported what it could not do.
+        }
+    }
+    VmStartedAlongside(const VmStartedAlongside&) = delete;
+    VmStartedAlongside& operator=(const VmStartedAlongside&) = delete;
+};
 
 std::string Absolute(const std::string& path) {
     return path.empty() ? path : fs::absolute(path).lexically_normal().string();
@@ -247,6 +272,7 @@ int RunInstallCommand(const CommandOptions& options, int id, bool manual) {
 int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::ostream& out,
                       std::ostream& err) {
     LogEcho echo(options.verbose);
+    VmStartedAlongside vm;
     try {
         CommandApp app(options);
         const auto& mods = app.Core().modDescriptions;
