@@ -12,16 +12,24 @@ void Input::QueueBack() {
     backQueued_ = true;
 }
 
+void Input::QueueKey(NavKey key) {
+    std::lock_guard lock(mutex_);
+    keysQueued_.push_back(key);
+}
+
 std::vector<PointerEvent> Input::BeginFrame() {
     std::vector<PointerEvent> events;
     bool back = false;
     {
         std::lock_guard lock(mutex_);
         events.swap(queued_);
+        keys_.clear();
+        keys_.swap(keysQueued_);
         back = std::exchange(backQueued_, false);
     }
     if (Blocked()) {
         std::erase_if(events, [](const PointerEvent& e) { return e.phase == PointerPhase::Tap; });
+        keys_.clear();
         back = false;
     }
     backDown_ = back;

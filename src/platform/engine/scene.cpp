@@ -268,6 +268,14 @@ void Scene::RunFrame() {
             Log::Error(std::string("Exception while delivering input: ") + e.what());
         }
     }
+    for (NavKey key : input_.TakeKeys()) {
+        if (!keyHandler_) continue;
+        try {
+            keyHandler_(*this, key);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Exception while delivering a key: ") + e.what());
+        }
+    }
 
     // 2. first frame; a component created by a hook of this frame waits for the next one
     const std::uint64_t createdBefore = nextSequence_;

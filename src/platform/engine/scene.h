@@ -1,7 +1,8 @@
 // Scene: the object tree of a running app and the frame loop that drives it.
 //
 // One frame, in this order (RunFrame):
-//   1. input        queued taps become button clicks and toggle changes; the back key is down
+//   1. input        queued taps become button clicks and toggle changes, then navigation keys
+//                   move or use the focus; the back key is down
 //   2. first frame  OnFirstFrame of every active component that has not had it, in creation order
 //   3. every frame  the host's per-frame services (HTTP polling, SDK ticks), then the main-thread
 //                   dispatcher drains its queue, then OnFrame of every active component, in creation
@@ -74,6 +75,7 @@ public:
     void SetPointerHandler(std::function<void(Scene&, const PointerEvent&)> handler) {
         pointerHandler_ = std::move(handler);
     }
+    void SetKeyHandler(std::function<void(Scene&, NavKey)> handler) { keyHandler_ = std::move(handler); }
 
     Services& Platform() { return services_; }
     Clock& Time() const { return clock_; }
@@ -132,6 +134,7 @@ private:
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;
     std::function<void(Scene&, const PointerEvent&)> pointerHandler_;
+    std::function<void(Scene&, NavKey)> keyHandler_;
     inject::Container* injector_ = nullptr;
     std::uint64_t frame_ = 0;
     std::uint64_t nextSequence_ = 1;

@@ -26,7 +26,8 @@ enum class Kind {
     LoadsShows,
     ShownHidden,
     ReviewCode,
-    NativeAsset
+    NativeAsset,
+    KeyName
 };
 
 struct Spec {
@@ -47,6 +48,7 @@ const std::vector<Spec>& Specs() {
         {"tap", Verb::Tap, "tap PATH", {K::Text}, 1, {}},
         {"toggle", Verb::Toggle, "toggle PATH on|off", {K::Text, K::OnOff}, 2, {}},
         {"back", Verb::Back, "back", {}, 0, {}},
+        {"key", Verb::Key, "key tab|shift-tab|up|down|left|right|enter|space", {K::KeyName}, 1, {}},
         {"pause", Verb::Pause, "pause", {}, 0, {}},
         {"resume", Verb::Resume, "resume", {}, 0, {}},
         {"random", Verb::Random, "random R ...", {}, 0, K::Draw, 1},
@@ -66,6 +68,7 @@ const std::vector<Spec>& Specs() {
         {"expect opened", Verb::ExpectOpened, "expect opened PATH", {K::Text}, 1, {}},
         {"expect address", Verb::ExpectAddress, "expect address URL", {K::Text}, 1, {}},
         {"expect sounds", Verb::ExpectSounds, "expect sounds N", {K::Whole}, 1, {}},
+        {"expect focus", Verb::ExpectFocus, "expect focus PATH|none", {K::Text}, 1, {}},
         {"expect ad", Verb::ExpectAd, "expect ad FORMAT", {K::FullScreenFormat}, 1, {}},
         {"expect no-ad", Verb::ExpectNoAd, "expect no-ad", {}, 0, {}},
         {"expect ad-count",
@@ -146,6 +149,9 @@ std::string CheckArgument(Kind kind, const ScenarioArgument& argument) {
             return platform::review::ParseReviewErrorCode(a)
                        ? std::string()
                        : found("a review error code (" + ReviewCodeNames() + ")");
+        case Kind::KeyName:
+            return ParseKeyName(a) ? std::string()
+                                   : found("a key (tab, shift-tab, up, down, left, right, enter, space)");
         case Kind::NativeAsset:
             try {
                 ParseNativeAssetArgument(argument);
@@ -291,6 +297,18 @@ std::optional<double> ParseFiniteNumber(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<engine::NavKey> ParseKeyName(std::string_view text) {
+    using engine::NavKey;
+    static constexpr std::pair<std::string_view, NavKey> kKeys[] = {
+        {"tab", NavKey::Next},       {"shift-tab", NavKey::Previous}, {"up", NavKey::Up},
+        {"down", NavKey::Down},      {"left", NavKey::Left},          {"right", NavKey::Right},
+        {"enter", NavKey::Activate}, {"space", NavKey::Activate},
+    };
+    for (const auto& [name, key] : kKeys)
+        if (text == name) return key;
+    return std::nullopt;
 }
 
 NativeAssetArgument ParseNativeAssetArgument(const ScenarioArgument& argument) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/input.h"
 #include "platform/files/read_limits.h"
 
 namespace headless {
@@ -32,6 +33,7 @@ enum class Verb {
     Tap,
     Toggle,
     Back,
+    Key,
     Pause,
     Resume,
     Random,
@@ -51,6 +53,7 @@ enum class Verb {
     ExpectOpened,
     ExpectAddress,
     ExpectSounds,
+    ExpectFocus,
     AdsManual,
     AdsInit,
     AdsLoadOk,
@@ -108,6 +111,8 @@ public:
 // Argument forms shared by the parser's checks and the runner (which reads what the parser checked).
 std::optional<long long> ParseWholeNumber(std::string_view text);  // 0 or more
 std::optional<double> ParseFiniteNumber(std::string_view text);
+// A `key` argument: tab, shift-tab, up, down, left, right, enter or space.
+std::optional<engine::NavKey> ParseKeyName(std::string_view text);
 
 // One `ads native` argument, NAME=VALUE, NAME one of icon, headline, store, body, cta, images,
 // registrations. An unquoted `none` is an absent asset; a quoted "none" is that text.

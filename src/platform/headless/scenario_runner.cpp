@@ -147,6 +147,10 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             app.Scene().GetInput().QueueBack();
             host_.RunFrame();
             break;
+        case Verb::Key:
+            app.Scene().GetInput().QueueKey(Checked(ParseKeyName(arg(0)), arg(0)));
+            host_.RunFrame();
+            break;
         case Verb::Pause:
             app.SetPaused(true);
             break;
@@ -204,6 +208,9 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         case Verb::ExpectAddress:
             ExpectAddress(arg(0));
+            break;
+        case Verb::ExpectFocus:
+            ExpectFocus(arg(0));
             break;
         case Verb::ExpectSounds: {
             auto played = host_.Audio().PlayCount();
@@ -366,6 +373,20 @@ void ScenarioRunner::Toggle(const std::string& path, bool on) {
     if (!now) Fail("the toggle is gone after the tap");
     if (now->isOn != on)
         Fail("the tap left it " + OnOff(now->isOn) + (obstacle.empty() ? "" : ": " + obstacle));
+}
+
+void ScenarioRunner::ExpectFocus(const std::string& path) {
+    auto& app = host_.App();
+    const engine::GameObject* focused = app.Focus().Focused(app.Scene());
+    const std::string found = focused ? "the focus is on '" + focused->Path() + "'" : "nothing has the focus";
+    if (path == "none") {
+        if (focused) Fail(found);
+        return;
+    }
+    std::string error;
+    const engine::GameObject* wanted = app.Scene().Find(path, &error);
+    if (!wanted) Fail(error + " (" + found + ")");
+    if (wanted != focused) Fail(found);
 }
 
 void ScenarioRunner::ExpectActive(const std::string& path, bool active) {

@@ -40,6 +40,7 @@ private:
     void Toggle(const std::string& path, bool on);
     void Wait(double seconds);
     void ExpectActive(const std::string& path, bool active);
+    void ExpectFocus(const std::string& path);
     void ExpectText(const std::string& path, const std::string& text);
     void ExpectLog(const std::string& text);
     void ExpectNoLog(const std::string& text);

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "platform/engine/log.h"
-#include "platform/engine/widgets/event_system.h"
 #include "platform/files/file_system.h"
 
 namespace host {
@@ -70,7 +69,8 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     services.java = &java_;
     services.textMetrics = parts_.textMetrics;
 
-    engine::EventSystem::Attach(*scene_);
+    // Taps reach the EventSystem through the focus, which a pointer press puts away.
+    focus_.Attach(*scene_);
     // A full-screen ad covers the app: the screens beneath take no taps and no back key.
     scene_->GetInput().SetBlocker([ads = ads_.get()] { return ads->ShowingFormat().has_value(); });
     scene_->AddFrameService([this] {

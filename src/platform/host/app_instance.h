@@ -14,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/widgets/focus_navigator.h"
 #include "platform/files/app_paths.h"
 #include "platform/files/external_opener.h"
 #include "platform/files/read_limits.h"
@@ -74,6 +75,7 @@ public:
     platform::ads::SandboxAdNetwork& Ads() { return *ads_; }
     platform::review::SandboxReviewService& Review() { return *review_; }
     platform::localization::LocalizationSystem& Localization() { return *localization_; }
+    engine::FocusNavigator& Focus() { return focus_; }
     const layout::LoadedLayout& Layout() const { return *layout_; }
     const AppOptions& Options() const { return options_; }
     HostParts& Parts() { return parts_; }
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<platform::ads::SandboxAdNetwork> ads_;
     std::unique_ptr<platform::review::SandboxReviewService> review_;
     std::unique_ptr<platform::localization::LocalizationSystem> localization_;
+    engine::FocusNavigator focus_;  // before the scene: the scene's handlers point at it
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<inject::Container> container_;
     std::unique_ptr<layout::LoadedLayout> layout_;

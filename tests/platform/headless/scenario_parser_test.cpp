@@ -127,6 +127,9 @@ TEST(ScenarioParser, ErrorsNameTheFileTheLineAndTheFault) {
         {"draw above one", "random 0.5 1.5\n", 1, "expected a draw from 0 to 1, found '1.5'"},
         {"infinite clock move", "clock inf\n", 1, "expected a number of seconds, found 'inf'"},
         {"toggle state", "toggle A maybe\n", 1, "expected on or off, found 'maybe'"},
+        {"unknown key", "key escape\n", 1,
+         "expected a key (tab, shift-tab, up, down, left, right, enter, space)"},
+        {"key needs a name", "key\n", 1, "usage: key tab|shift-tab|up|down|left|right|enter|space"},
         {"unknown ad format", "ads load-ok video\n", 1,
          "expected an ad format (interstitial, rewarded, appopen"},
         {"banner is not full-screen", "expect ad banner\n", 1, "expected a full-screen ad format"},
@@ -198,10 +201,26 @@ expect ad-count native loads 1
 expect banner hidden
 review fail-request NetworkError
 review fail-launch NoError
+key shift-tab
+expect focus Canvas/Play
+expect focus none
 )";
     auto scenario = ScenarioParser::Parse(text, "all.scenario");
-    EXPECT_EQ(scenario.commands.size(), 38u);
-    EXPECT_EQ(scenario.commands.back().verb, Verb::ReviewFailLaunch);
+    EXPECT_EQ(scenario.commands.size(), 41u);
+    EXPECT_EQ(scenario.commands[38].verb, Verb::Key);
+    EXPECT_EQ(scenario.commands.back().verb, Verb::ExpectFocus);
+}
+
+TEST(ScenarioParser, KeyNamesAreTheKeysOfTheKeyboard) {
+    using engine::NavKey;
+    const std::pair<const char*, NavKey> keys[] = {
+        {"tab", NavKey::Next},       {"shift-tab", NavKey::Previous}, {"up", NavKey::Up},
+        {"down", NavKey::Down},      {"left", NavKey::Left},          {"right", NavKey::Right},
+        {"enter", NavKey::Activate}, {"space", NavKey::Activate},
+    };
+    for (const auto& [name, key] : keys) EXPECT_EQ(ParseKeyName(name), key) << name;
+    EXPECT_EQ(ParseKeyName("Tab"), std::nullopt);
+    EXPECT_EQ(ParseKeyName(""), std::nullopt);
 }
 
 TEST(ScenarioParser, FileThatCannotBeOpenedIsOneError) {

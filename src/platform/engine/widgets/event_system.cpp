@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/event_system.h"
 
+#include <algorithm>
+
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/graphic.h"
@@ -25,31 +27,45 @@ bool IsRaycastTarget(const GameObject& object, Vec2 point) {
     return false;
 }
 
+bool IsAncestorOf(const GameObject& object, const GameObject* descendant) {
+    for (const GameObject* o = descendant; o; o = o->Parent())
+        if (o == &object) return true;
+    return false;
+}
+
 // Depth-first in draw order; the last hit wins.
-void Walk(GameObject& object, Vec2 point, GameObject*& hit) {
+void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, GameObject*& hit) {
     if (!object.ActiveInHierarchy() || !BlocksRaycasts(object)) return;
     if (IsRaycastTarget(object, point)) hit = &object;
     if (auto* scroll = object.GetComponent<ScrollView>()) {
         auto* view = scroll->Viewport();
-        if (view && !view->ContainsPoint(point)) return;
+        if (view && !view->ContainsPoint(point) && !IsAncestorOf(object, unclipped)) return;
     }
-    for (auto& child : object.Children()) Walk(*child, point, hit);
+    for (auto& child : object.Children()) Walk(*child, point, unclipped, hit);
+}
+
+// Draw order again, noting whether a target outside `object`, drawn after all of it, is hit.
+void WalkAfter(GameObject& o, Vec2 point, const GameObject& object, bool& passed, bool& covered) {
+    if (covered || !o.ActiveInHierarchy() || !BlocksRaycasts(o)) return;
+    if (&o == &object) {
+        passed = true;
+        return;
+    }
+    if (passed && IsRaycastTarget(o, point)) {
+        covered = true;
+        return;
+    }
+    if (auto* scroll = o.GetComponent<ScrollView>()) {
+        auto* view = scroll->Viewport();
+        if (view && !view->ContainsPoint(point) && !IsAncestorOf(o, &object)) return;
+    }
+    for (auto& child : o.Children()) WalkAfter(*child, point, object, passed, covered);
 }
 
 template <class T>
 T* InParents(GameObject* object) {
     for (GameObject* o = object; o; o = o->Parent())
         if (auto* found = o->GetComponent<T>(); found && found->IsActive()) return found;
-    return nullptr;
-}
-
-PointerClickHandler* ClickHandlerFor(GameObject* object) {
-    for (GameObject* o = object; o; o = o->Parent()) {
-        for (auto& c : o->Components()) {
-            if (!c->IsActive()) continue;
-            if (auto* handler = dynamic_cast<PointerClickHandler*>(c.get())) return handler;
-        }
-    }
     return nullptr;
 }
 
@@ -61,10 +77,59 @@ void ClearPressed(Scene& scene) {
 
 }  // namespace
 
-GameObject* EventSystem::Raycast(const Scene& scene, Vec2 point) {
+GameObject* EventSystem::Raycast(const Scene& scene, Vec2 point, const GameObject* unclipped) {
     GameObject* hit = nullptr;
-    for (auto& root : scene.Roots()) Walk(*root, point, hit);
+    for (auto& root : scene.Roots()) Walk(*root, point, unclipped, hit);
     return hit;
+}
+
+bool EventSystem::CoveredAt(const Scene& scene, const GameObject& object, Vec2 point) {
+    bool passed = false, covered = false;
+    for (auto& root : scene.Roots()) WalkAfter(*root, point, object, passed, covered);
+    return covered;
+}
+
+std::vector<ScrollView*> EventSystem::ScrollViewsHolding(const GameObject& object) {
+    std::vector<ScrollView*> views;
+    for (GameObject* o = object.Parent(); o; o = o->Parent()) {
+        auto* scroll = o->GetComponent<ScrollView>();
+        if (scroll && scroll->IsActive() && scroll->content && scroll->Viewport() &&
+            IsAncestorOf(scroll->content->Object(), &object))
+            views.push_back(scroll);
+    }
+    return views;
+}
+
+bool EventSystem::Reaches(const Scene& scene, const Component& widget) {
+    auto* handler = dynamic_cast<const PointerClickHandler*>(&widget);
+    if (!handler || !widget.IsActive() || !handler->AcceptsClicks()) return false;
+    const RectTransform* rect = widget.Object().Rect();
+    if (!rect) return false;
+    const Vec2 center = rect->WorldCenter();
+    if (ClickHandlerFor(Raycast(scene, center, &widget.Object())) != handler) return false;
+    for (ScrollView* scroll : ScrollViewsHolding(widget.Object())) {
+        const auto corners = scroll->Viewport()->GetWorldCorners();
+        float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+        for (const auto& c : corners) {
+            left = std::min(left, c.x), right = std::max(right, c.x);
+            bottom = std::min(bottom, c.y), top = std::max(top, c.y);
+        }
+        constexpr float kInside = 1;
+        const Vec2 edge{std::clamp(center.x, left + kInside, right - kInside),
+                        std::clamp(center.y, bottom + kInside, top - kInside)};
+        if (CoveredAt(scene, scroll->Object(), edge)) return false;
+    }
+    return true;
+}
+
+PointerClickHandler* EventSystem::ClickHandlerFor(GameObject* object) {
+    for (GameObject* o = object; o; o = o->Parent()) {
+        for (auto& c : o->Components()) {
+            if (!c->IsActive()) continue;
+            if (auto* handler = dynamic_cast<PointerClickHandler*>(c.get())) return handler;
+        }
+    }
+    return nullptr;
 }
 
 void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {

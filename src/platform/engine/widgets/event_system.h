@@ -6,6 +6,8 @@
 // desktop host's.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/input.h"
 #include "platform/engine/math.h"
 
@@ -14,13 +16,30 @@ namespace engine {
 class GameObject;
 class Scene;
 class Button;
+class PointerClickHandler;
+class Component;
+class ScrollView;
 
 class EventSystem {
 public:
     // The scene's pointer handler.
     static void Deliver(Scene& scene, const PointerEvent& event);
-    // The topmost raycast target under a canvas point, or null.
-    static GameObject* Raycast(const Scene& scene, Vec2 point);
+    // The topmost raycast target under a canvas point, or null. With `unclipped`, the scroll views
+    // above that object do not clip it (or anything else below them): what would a tap there hit
+    // once that object is scrolled into view.
+    static GameObject* Raycast(const Scene& scene, Vec2 point, const GameObject* unclipped = nullptr);
+    // Whether something drawn after the object (and not inside it) takes taps at the point: a pop-up
+    // or a cover over it there.
+    static bool CoveredAt(const Scene& scene, const GameObject& object, Vec2 point);
+    // Whether a tap at the centre of the widget (a component that handles clicks) would reach it and
+    // be taken, once it is scrolled into view: it is active and interactable, nothing covers it where
+    // it lies in its lists, and nothing covers those lists where it would come into view (the edge of
+    // each viewport nearest to it). What the keyboard can focus, and which back buttons can be pressed.
+    static bool Reaches(const Scene& scene, const Component& widget);
+    // The active scroll views whose content holds the object, innermost first.
+    static std::vector<ScrollView*> ScrollViewsHolding(const GameObject& object);
+    // The handler a tap on the object goes to: the nearest active one from it upward, or null.
+    static PointerClickHandler* ClickHandlerFor(GameObject* object);
     // Installs Deliver as the scene's pointer handler.
     static void Attach(Scene& scene);
 };

@@ -1,0 +1,231 @@
+#include "platform/engine/widgets/focus_navigator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/engine/widgets/scroll_view.h"
+#include "platform/engine/widgets/selectable.h"
+
+namespace engine {
+
+namespace {
+
+// The part of a component that takes taps, when it is a widget the focus can rest on.
+PointerClickHandler* AsWidget(Component* component) {
+    if (auto* button = dynamic_cast<Button*>(component)) return button;
+    if (auto* toggle = dynamic_cast<Toggle*>(component)) return toggle;
+    return nullptr;
+}
+
+struct Box {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    Vec2 Center() const { return {(left + right) / 2, (bottom + top) / 2}; }
+};
+
+Box BoxOf(const RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    Box box{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
+    for (const auto& c : corners) {
+        box.left = std::min(box.left, c.x), box.right = std::max(box.right, c.x);
+        box.bottom = std::min(box.bottom, c.y), box.top = std::max(box.top, c.y);
+    }
+    return box;
+}
+
+struct Entry {
+    Component* widget = nullptr;
+    Box box;  // where it is now
+    Box at;   // where it stands on the page: its own box, or the viewport of the list that holds it
+    const ScrollView* list = nullptr;  // the outermost list that holds it
+    int row = 0;
+};
+
+// Gives rows to entries already sorted by `box(e)`: a new row starts at an entry whose centre lies
+// below the bottom of the row's first (highest) entry. Returns the entries sorted by row, then x.
+template <class BoxOfEntry>
+std::vector<Entry> InRows(std::vector<Entry> entries, BoxOfEntry box) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const Entry& a, const Entry& b) { return box(a).Center().y > box(b).Center().y; });
+    int row = -1;
+    float rowBottom = 0;
+    for (auto& e : entries) {
+        if (row < 0 || box(e).Center().y < rowBottom) {
+            ++row;
+            rowBottom = box(e).bottom;
+        }
+        e.row = row;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return a.row != b.row ? a.row < b.row : box(a).Center().x < box(b).Center().x;
+    });
+    return entries;
+}
+
+// Reading order: rows from the top, each row from the left. A list counts where its viewport
+// stands, and its entries follow one another inside it in their own rows, wherever it is scrolled
+// to, so that scrolling never reorders the page.
+std::vector<Entry> Ordered(const Scene& scene) {
+    std::vector<Entry> entries;
+    for (Component* c : scene.AllComponents()) {
+        if (!AsWidget(c) || !EventSystem::Reaches(scene, *c)) continue;
+        Entry e{c, BoxOf(*c->Object().Rect()), {}, nullptr, 0};
+        const auto lists = EventSystem::ScrollViewsHolding(c->Object());
+        e.list = lists.empty() ? nullptr : lists.back();
+        e.at = e.list ? BoxOf(*e.list->Viewport()) : e.box;
+        entries.push_back(e);
+    }
+    // One page-level place per list, held by its first entry.
+    std::vector<Entry> page;
+    for (const auto& e : entries)
+        if (!e.list ||
+            std::none_of(page.begin(), page.end(), [&](const Entry& p) { return p.list == e.list; }))
+            page.push_back(e);
+    page = InRows(std::move(page), [](const Entry& e) { return e.at; });
+
+    std::vector<Entry> ordered;
+    int row = -1, pageRow = -1;
+    bool afterList = false;
+    for (const auto& placed : page) {
+        if (!placed.list) {
+            if (placed.row != pageRow || afterList) ++row;
+            pageRow = placed.row;
+            afterList = false;
+            ordered.push_back(placed);
+            ordered.back().row = row;
+            continue;
+        }
+        std::vector<Entry> inList;
+        for (const auto& e : entries)
+            if (e.list == placed.list) inList.push_back(e);
+        const int first = row + 1;
+        for (auto& e : InRows(std::move(inList), [](const Entry& e) { return e.box; })) {
+            e.row += first;
+            row = std::max(row, e.row);
+            ordered.push_back(e);
+        }
+        pageRow = placed.row;
+        afterList = true;
+    }
+    return ordered;
+}
+
+// The nearest row after (step 1) or before (step -1) the entry's, and in it the entry nearest in x.
+std::size_t Vertical(const std::vector<Entry>& order, std::size_t from, int step) {
+    const Entry& current = order[from];
+    int bestRow = -1;
+    std::size_t best = from;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int row = order[i].row;
+        if ((row - current.row) * step <= 0) continue;
+        const bool nearerRow = bestRow < 0 || (row - bestRow) * step < 0;
+        if (!nearerRow && row != bestRow) continue;
+        const float distance = std::fabs(order[i].box.Center().x - current.box.Center().x);
+        if (nearerRow || distance < bestDistance) {
+            bestRow = row;
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Scrolls every scroll view that holds the widget so far that the widget shows whole (its top
+// first, when it is taller than the view).
+void ScrollIntoView(Component& widget) {
+    constexpr float kMargin = 28;  // room for the focus ring around the widget
+    for (ScrollView* scroll : EventSystem::ScrollViewsHolding(widget.Object())) {
+        const Box view = BoxOf(*scroll->Viewport());
+        const Box box = BoxOf(*widget.Object().Rect());
+        if (box.top > view.top)
+            scroll->ScrollBy(-(box.top - view.top + kMargin));
+        else if (box.bottom < view.bottom)
+            scroll->ScrollBy(std::min(view.bottom - box.bottom + kMargin, view.top - box.top));
+    }
+}
+
+}  // namespace
+
+void FocusNavigator::Attach(Scene& scene) {
+    scene.SetKeyHandler([this](Scene& s, NavKey key) { Press(s, key); });
+    scene.SetPointerHandler([this](Scene& s, const PointerEvent& event) {
+        // Pointing at the screen puts the keyboard's ring away; the next key press brings it back.
+        if (event.phase == PointerPhase::Down || event.phase == PointerPhase::Tap) Clear();
+        EventSystem::Deliver(s, event);
+    });
+    scene.AddFrameService([this, &scene] { Current(scene); });
+}
+
+void FocusNavigator::Press(Scene& scene, NavKey key) {
+    Component* current = Current(scene);
+    const std::vector<Entry> order = Ordered(scene);
+    if (order.empty()) return;
+    auto at = std::find_if(order.begin(), order.end(), [&](const Entry& e) { return e.widget == current; });
+    if (!current || at == order.end()) {
+        Set(order.front().widget);
+        ScrollIntoView(*focused_);
+        return;
+    }
+    const std::size_t i = static_cast<std::size_t>(at - order.begin());
+    const std::size_t n = order.size();
+    std::size_t next = i;
+    switch (key) {
+        case NavKey::Activate:
+            AsWidget(current)->OnPointerClick(current->Object().Rect()->WorldCenter());
+            return;
+        case NavKey::Next:
+            next = (i + 1) % n;
+            break;
+        case NavKey::Previous:
+            next = (i + n - 1) % n;
+            break;
+        case NavKey::Right:
+            next = std::min(i + 1, n - 1);
+            break;
+        case NavKey::Left:
+            next = i == 0 ? 0 : i - 1;
+            break;
+        case NavKey::Down:
+            next = Vertical(order, i, 1);
+            break;
+        case NavKey::Up:
+            next = Vertical(order, i, -1);
+            break;
+    }
+    Set(order[next].widget);
+    ScrollIntoView(*focused_);
+}
+
+GameObject* FocusNavigator::Focused(const Scene& scene) {
+    Component* current = Current(scene);
+    return current ? &current->Object() : nullptr;
+}
+
+void FocusNavigator::Clear() {
+    Set(nullptr);
+}
+
+void FocusNavigator::Set(Component* widget) {
+    if (widget == focused_) return;
+    focused_ = widget;
+    life_ = widget ? widget->Lifetime() : std::weak_ptr<const void>();
+    ++revision_;
+}
+
+Component* FocusNavigator::Current(const Scene& scene) {
+    if (!focused_) return nullptr;
+    if (life_.expired() || !EventSystem::Reaches(scene, *focused_)) Clear();
+    return focused_;
+}
+
+std::vector<Component*> FocusNavigator::Candidates(const Scene& scene) {
+    std::vector<Component*> widgets;
+    for (const Entry& e : Ordered(scene)) widgets.push_back(e.widget);
+    return widgets;
+}
+
+}  // namespace engine

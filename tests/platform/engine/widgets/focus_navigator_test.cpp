@@ -1,0 +1,294 @@
+#include "platform/engine/widgets/focus_navigator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/engine/widgets/scroll_view.h"
+#include "platform/engine/widgets/selectable.h"
+
+namespace engine {
+namespace {
+
+// A page of a phone canvas (1080 x 1920, origin at the centre for the positions below): a header
+// row, a column, a row of two, a toggle and a list of eight in a viewport that shows two; and a
+// pop-up root drawn over it all, switched off.
+class FocusOnPage : public ::testing::Test {
+protected:
+    FocusOnPage() {
+        auto& page = Root("Page");
+        Widget(page, "Back", {-400, 850}, {200, 120});
+        Widget(page, "Close", {420, 860}, {120, 120});
+        Widget(page, "A", {0, 500}, {600, 150});
+        Widget(page, "B", {0, 300}, {600, 150});
+        Widget(page, "Left", {-250, 100}, {400, 150});
+        Widget(page, "Right", {250, 100}, {400, 150});
+        auto& toggle = Widget(page, "Toggle", {0, -100}, {160, 120}, false);
+        toggle.AddComponent<Toggle>().isOn = false;
+
+        auto& list = page.AddChild("List");
+        auto& listRect = list.AddComponent<RectTransform>();
+        listRect.SetSizeDelta({1080, 400});
+        listRect.SetLocalPosition({0, -500, 0});
+        list.AddComponent<Image>();
+        scroll = &list.AddComponent<ScrollView>();
+        auto& content = list.AddChild("Content");
+        auto& contentRect = content.AddComponent<RectTransform>();
+        contentRect.SetAnchors({0, 1}, {1, 1});
+        contentRect.SetSizeDelta({0, 1600});
+        scroll->content = &contentRect;
+        for (int i = 0; i < 8; ++i) {
+            auto& entry = Widget(content, "E" + std::to_string(i), {0, -100.0f - 200.0f * i}, {900, 180});
+            entry.Rect()->SetAnchors({0.5f, 1}, {0.5f, 1});
+        }
+
+        popup = &Root("Popup");
+        auto& dim = popup->AddChild("Dim");
+        auto& dimRect = dim.AddComponent<RectTransform>();
+        dimRect.SetAnchors({0, 0}, {1, 1});
+        dimRect.SetSizeDelta({0, 0});
+        dim.AddComponent<Image>();
+        Widget(*popup, "Ok", {200, 0}, {300, 150});
+        Widget(*popup, "Cancel", {-200, 0}, {300, 150});
+        popup->SetActive(false);
+
+        focus.Attach(scene);
+        scene.Start();
+        scene.RunFrame();
+    }
+
+    GameObject& Root(const std::string& name) {
+        auto& root = scene.CreateRoot(name);
+        root.AddComponent<RectTransform>();
+        root.AddComponent<Canvas>();
+        return root;
+    }
+
+    GameObject& Widget(GameObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                       bool button = true) {
+        auto& object = parent.AddChild(name);
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.SetSizeDelta(size);
+        rect.SetLocalPosition({position.x, position.y, 0});
+        object.AddComponent<Image>();
+        if (button)
+            object.AddComponent<Button>().onClick.AddListener([this, name] { clicked.push_back(name); });
+        return object;
+    }
+
+    GameObject& Get(const std::string& path) { return *scene.Find(path); }
+
+    void Press(NavKey key) {
+        scene.GetInput().QueueKey(key);
+        scene.RunFrame();
+    }
+
+    std::string FocusedName() {
+        GameObject* focused = focus.Focused(scene);
+        return focused ? focused->Name() : "none";
+    }
+
+    std::vector<std::string> CandidateNames() {
+        std::vector<std::string> names;
+        for (Component* c : FocusNavigator::Candidates(scene)) names.push_back(c->Object().Name());
+        return names;
+    }
+
+    VirtualClock clock;
+    Scene scene{clock};
+    FocusNavigator focus;
+    ScrollView* scroll = nullptr;
+    GameObject* popup = nullptr;
+    std::vector<std::string> clicked;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(FocusOnPage, ReadingOrderIsRowsFromTheTopEachFromTheLeftWithListEntriesOutOfView) {
+    EXPECT_EQ(CandidateNames(), (Names{"Back", "Close", "A", "B", "Left", "Right", "Toggle", "E0", "E1", "E2",
+                                       "E3", "E4", "E5", "E6", "E7"}));
+}
+
+TEST_F(FocusOnPage, AShownPageHasNoFocusAndAnyFirstKeyFocusesItsFirstWidget) {
+    for (NavKey key : {NavKey::Next, NavKey::Previous, NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right,
+                       NavKey::Activate}) {
+        focus.Clear();
+        EXPECT_EQ(FocusedName(), "none");
+        Press(key);
+        EXPECT_EQ(FocusedName(), "Back") << "key " << static_cast<int>(key);
+    }
+    EXPECT_TRUE(clicked.empty()) << "the key that brings the focus does not press the widget too";
+}
+
+TEST_F(FocusOnPage, TabAndShiftTabGoThroughEveryWidgetAndWrap) {
+    Press(NavKey::Next);
+    Names seen;
+    for (int i = 0; i < 16; ++i) {
+        seen.push_back(FocusedName());
+        Press(NavKey::Next);
+    }
+    EXPECT_EQ(seen, (Names{"Back", "Close", "A", "B", "Left", "Right", "Toggle", "E0", "E1", "E2", "E3", "E4",
+                           "E5", "E6", "E7", "Back"}));
+    // Now on Close; going back wraps from the first to the last.
+    Press(NavKey::Previous);
+    Press(NavKey::Previous);
+    EXPECT_EQ(FocusedName(), "E7");
+}
+
+TEST_F(FocusOnPage, ArrowsMoveToTheNearestRowAndAlongTheRow) {
+    struct Step {
+        NavKey key;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {NavKey::Down, "Back"},    // brings the focus
+        {NavKey::Left, "Back"},    // nothing before the first
+        {NavKey::Right, "Close"},  // same row
+        {NavKey::Up, "Close"},     // no row above
+        {NavKey::Down, "A"},       // the only widget of the next row
+        {NavKey::Down, "B"},
+        {NavKey::Down, "Left"},  // Left and Right are as near: the first of the row
+        {NavKey::Right, "Right"},
+        {NavKey::Up, "B"},
+        {NavKey::Down, "Left"},
+        {NavKey::Left, "B"},  // the start of a row goes back to the widget before it
+        {NavKey::Down, "Left"},
+        {NavKey::Right, "Right"},
+        {NavKey::Right, "Toggle"},  // the end of a row goes on to the next widget
+        {NavKey::Left, "Right"},
+    };
+    for (const auto& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(FocusedName(), step.expected) << "after key " << static_cast<int>(step.key);
+    }
+}
+
+TEST_F(FocusOnPage, EnterPressesTheFocusedButtonAndFlipsTheFocusedToggle) {
+    Press(NavKey::Next);
+    Press(NavKey::Next);
+    Press(NavKey::Activate);
+    EXPECT_EQ(clicked, (Names{"Close"}));
+    EXPECT_EQ(FocusedName(), "Close");
+
+    auto* toggle = Get("Page/Toggle").GetComponent<Toggle>();
+    while (FocusedName() != "Toggle") Press(NavKey::Next);
+    Press(NavKey::Activate);
+    EXPECT_TRUE(toggle->isOn);
+    Press(NavKey::Activate);
+    EXPECT_FALSE(toggle->isOn);
+}
+
+TEST_F(FocusOnPage, TheListScrollsToKeepTheFocusedEntryInView) {
+    auto inView = [&](const std::string& name) {
+        GameObject& entry = Get("Page/List/Content/" + name);
+        return EventSystem::Raycast(scene, entry.Rect()->WorldCenter()) == &entry;
+    };
+    ASSERT_TRUE(inView("E0"));
+    ASSERT_FALSE(inView("E3"));
+    while (FocusedName() != "E0") Press(NavKey::Next);
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1) << "an entry in view moves nothing";
+    for (const char* name : {"E1", "E2", "E3", "E4", "E5", "E6", "E7"}) {
+        Press(NavKey::Down);
+        ASSERT_EQ(FocusedName(), name);
+        EXPECT_TRUE(inView(name)) << name << " at " << scroll->VerticalNormalizedPosition();
+    }
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0);
+    Press(NavKey::Next);  // wraps to the top of the page; the list stays where it is
+    EXPECT_EQ(FocusedName(), "Back");
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0);
+    Press(NavKey::Previous);
+    Press(NavKey::Up);
+    EXPECT_EQ(FocusedName(), "E6");
+    EXPECT_TRUE(inView("E6"));
+    while (FocusedName() != "E0") Press(NavKey::Up);
+    EXPECT_TRUE(inView("E0"));
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+}
+
+TEST_F(FocusOnPage, APopUpTakesTheFocusAndKeepsItInside) {
+    Press(NavKey::Next);
+    Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Close");
+    popup->SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none") << "a covered widget loses the focus";
+    EXPECT_EQ(CandidateNames(), (Names{"Cancel", "Ok"}));
+    Names seen;
+    for (NavKey key : {NavKey::Down, NavKey::Right, NavKey::Right, NavKey::Down, NavKey::Next, NavKey::Next,
+                       NavKey::Previous, NavKey::Up}) {
+        Press(key);
+        seen.push_back(FocusedName());
+    }
+    EXPECT_EQ(seen, (Names{"Cancel", "Ok", "Ok", "Ok", "Cancel", "Ok", "Cancel", "Cancel"}));
+    Press(NavKey::Activate);
+    EXPECT_EQ(clicked, (Names{"Cancel"}));
+
+    popup->SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none") << "the page shown again starts without focus";
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "Back");
+}
+
+TEST_F(FocusOnPage, WidgetsThatTakeNoTapsAreSkippedAndLoseTheFocus) {
+    Get("Page/A").GetComponent<Button>()->interactable = false;
+    Get("Page/B").AddComponent<CanvasGroup>().interactable = false;
+    Get("Page/Left").SetActive(false);
+    Get("Page/Right").AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(CandidateNames(),
+              (Names{"Back", "Close", "Toggle", "E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7"}));
+
+    Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Back");
+    Get("Page/Back").GetComponent<Button>()->interactable = false;
+    EXPECT_EQ(FocusedName(), "none");
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "Close");
+    scene.Destroy(Get("Page/Close"));
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+}
+
+TEST_F(FocusOnPage, APointerPressPutsTheFocusAwayAndTheTapStillLands) {
+    Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Back");
+    scene.GetInput().QueueTap(Get("Page/A").Rect()->WorldCenter());
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+    EXPECT_EQ(clicked, (Names{"A"}));
+}
+
+TEST_F(FocusOnPage, RevisionCountsEveryChangeOfTheFocusAndNothingElse) {
+    const auto start = focus.Revision();
+    scene.RunFrame();
+    Press(NavKey::Left);  // nothing focused yet: brings it to Back
+    EXPECT_EQ(focus.Revision(), start + 1);
+    Press(NavKey::Left);  // stays on Back
+    Press(NavKey::Activate);
+    EXPECT_EQ(focus.Revision(), start + 1);
+    Press(NavKey::Next);
+    EXPECT_EQ(focus.Revision(), start + 2);
+    popup->SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(focus.Revision(), start + 3) << "losing the focus is a change too";
+}
+
+TEST_F(FocusOnPage, KeysAreDroppedWhileTheInputIsBlocked) {
+    bool blocked = true;
+    scene.GetInput().SetBlocker([&] { return blocked; });
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "none");
+    blocked = false;
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "Back");
+}
+
+}  // namespace
+}  // namespace engine
