@@ -6,6 +6,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/services.h"
 #include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/selectable.h"
 #include "platform/inject/container.h"
 #include "platform/layout/fields.h"
 #include "ui/framework/base_screen.h"
@@ -22,6 +24,7 @@ BaseScreen* AnimatedScreen(const UIPage& page) {
 
 void UIPage::Describe(layout::ComponentFields& f) {
     f.Field("hideIsByEscape", &UIPage::hideIsByEscape);
+    f.Field("backButton", &UIPage::backButton);
     f.Field("deactivateIsStart", &UIPage::deactivateIsStart);
     f.Field("modal", &UIPage::modal);
     f.Method("ShowActive", &UIPage::ShowActive);
@@ -46,7 +49,13 @@ void UIPage::OnEnable() {
 void UIPage::OnFrame() {
     // The key went down before this frame; a page that only came back within it did not see it.
     if (enabledInFrame == GetScene().FrameCount()) return;
-    if (Platform().input->BackKeyDown() && hideIsByEscape && !CoveredByModalPopUp()) Back();
+    if (!Platform().input->BackKeyDown() || CoveredByModalPopUp()) return;
+    if (backButton != nullptr) {
+        // Only a button that a tap could reach now: not one of a page that another page covers.
+        if (engine::EventSystem::Reaches(GetScene(), *backButton)) backButton->OnPointerClick({});
+    } else if (hideIsByEscape) {
+        Back();
+    }
 }
 
 bool UIPage::CoveredByModalPopUp() const {

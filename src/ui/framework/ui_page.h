@@ -9,6 +9,7 @@
 #include "platform/engine/component.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 }
 namespace layout {
@@ -22,6 +23,10 @@ class UIPage : public engine::Component {
     UIPage* hide = nullptr;                        // the back link; never cleared once set
     engine::CanvasGroup* canvas = nullptr;         // found on the own object by Initialize
     bool hideIsByEscape = false;                   // set by the layout: the back key goes back
+    // Set by the layout on pages whose way back is a button of their own: the back key presses it,
+    // so that it does exactly what the button does (and nothing while the button takes no taps).
+    // It takes the place of hideIsByEscape.
+    engine::Button* backButton = nullptr;
     bool deactivateIsStart = true;                 // set by the layout: switch off on the first frame
     // Set by the layout on pop-ups shown over a page without becoming the current page (a question,
     // a message, a cover): while one is on, the pages beneath it do not take the back key.
@@ -31,8 +36,9 @@ class UIPage : public engine::Component {
     void Inject(inject::Injector& injector) override;
     // First frame: Initialize, then switch off (deactivateIsStart) or record this page.
     void OnFirstFrame() override;
-    // Every frame while on: the back key goes back on pages that allow it. A page switched on in the
-    // same frame (by another page going back to it) does not take that key press too.
+    // Every frame while on: the back key presses the back button, or goes back on pages that allow
+    // it. A page switched on in the same frame (by another page going back to it) does not take that
+    // key press too.
     void OnFrame() override;
     void OnEnable() override;
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/engine/input.h"
+#include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/rect_transform.h"
+#include "platform/engine/widgets/selectable.h"
 #include "ui/framework/base_screen.h"
 #include "ui/framework/framework_scene.h"
 
@@ -157,6 +160,52 @@ TEST(PageStackBackKey, PagesBeneathAModalPopUpKeepTheKey) {
     scene.scene.RunFrame();
     EXPECT_FALSE(On(&page));
     EXPECT_TRUE(On(&home));
+}
+
+TEST(PageStackBackKey, PressesThePageBackButtonInsteadOfGoingBack) {
+    FrameworkScene scene;
+    UIPage& home = scene.AddPage("Main", false);
+    UIPage& list = scene.AddPage("List");
+    UIPage& question = scene.AddPage("Question");
+    UIPage& cover = scene.AddPage("Cover");  // a page shown over the list without being modal
+    question.modal = true;
+    question.Object().AddComponent<engine::Image>();
+    cover.Object().AddComponent<engine::Image>();
+    auto& closeObject = list.Object().AddChild("Close");
+    closeObject.AddComponent<engine::RectTransform>();
+    closeObject.AddComponent<engine::Image>();
+    auto& close = closeObject.AddComponent<engine::Button>();
+    int presses = 0;
+    close.onClick.AddListener([&] { ++presses; });
+    list.backButton = &close;
+    list.hideIsByEscape = true;  // the button wins: its link back would lead elsewhere
+    scene.Start();
+    list.ShowThis(false);
+
+    auto backKey = [&] {
+        scene.scene.GetInput().QueueBack();
+        scene.scene.RunFrame();
+    };
+    backKey();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(On(&list)) << "only the button decides where to go";
+    EXPECT_FALSE(On(&home));
+
+    close.interactable = false;
+    backKey();
+    EXPECT_EQ(presses, 1) << "a button that takes no taps takes no back key either";
+    close.interactable = true;
+
+    question.Show();
+    backKey();
+    EXPECT_EQ(presses, 1) << "a modal pop-up over the page keeps the key";
+    question.Hide();
+    cover.Show();
+    backKey();
+    EXPECT_EQ(presses, 1) << "a button that a page over it covers cannot be pressed";
+    cover.Hide();
+    backKey();
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(PageStack, BackKeyLeavesPagesThatDoNotAllowIt) {
