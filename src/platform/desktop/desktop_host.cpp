@@ -16,6 +16,7 @@
 #include "platform/desktop/review_card.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_audio.h"
+#include "platform/desktop/sdl_navigation.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/desktop/sdl_video.h"
 #include "platform/desktop/sdl_window.h"
@@ -55,6 +56,7 @@ std::string SystemLanguage(host::AppInstance& app) {
 // instance at a time (a scenario's restart makes a new one).
 struct DesktopHost::Parts {
     std::unique_ptr<SdlVideo> video;
+    std::unique_ptr<SdlNavigation> navigation;  // after the video, which starts SDL
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<TtfTextMetrics> metrics;
     std::unique_ptr<SdlRenderer> renderer;
@@ -77,6 +79,7 @@ struct DesktopHost::Parts {
     void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync,
               const std::function<void()>& alongside = {}) {
         video = std::make_unique<SdlVideo>();
+        navigation = std::make_unique<SdlNavigation>();
         const std::string iconFile = assetsDir + "/images/app_icon.png";
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> icon{nullptr, SDL_FreeSurface};
         auto loading = std::async(std::launch::async, [this, &alongside, &icon, &iconFile] {
@@ -115,14 +118,17 @@ struct DesktopHost::Parts {
     }
 
     // Draws the frame unless it would look exactly like the one on screen (and `force` is off);
-    // true when something was drawn, to be presented.
-    bool Draw(const engine::Scene& scene, bool force) {
+    // true when something was drawn, to be presented. The focus ring is part of the picture, so
+    // moving the focus counts as a change.
+    bool Draw(host::AppInstance& app, bool force) {
+        const engine::Scene& scene = app.Scene();
         const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
         overlay->Update();
         card->Update();
+        const engine::GameObject* focused = app.Focus().Focused(scene);
         auto pass = [&](bool recordOnly) {
             renderer->BeginFrame(size.x, size.y, recordOnly);
-            drawer->Draw(scene);
+            drawer->Draw(scene, focused);
             overlay->Draw(*renderer, size);
             card->Draw(*renderer, size);
         };
@@ -213,16 +219,19 @@ struct DesktopHost::Parts {
                 input.QueuePointer(e);
             }
         };
+        const NavigationAction action = navigation->Translate(event);
+        if (action.back) {
+            // The back key closes the rating card; a full-screen ad ignores it (as the input
+            // blocker does); otherwise it is the app's.
+            if (!card->Back() && !overlay->FullScreen()) input.QueueBack();
+            return;
+        }
+        if (action.key) {
+            // An ad or the card on top has no focus to move: the keys are not for the app beneath.
+            if (!Modal()) input.QueueKey(*action.key);
+            return;
+        }
         switch (event.type) {
-            case SDL_KEYDOWN:
-                if (event.key.repeat) break;
-                if (event.key.keysym.sym == SDLK_ESCAPE ||
-                    event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-                    // The back key closes the rating card; a full-screen ad ignores it (as the
-                    // input blocker does); otherwise it is the app's.
-                    if (!card->Back() && !overlay->FullScreen()) input.QueueBack();
-                }
-                break;
             case SDL_MOUSEBUTTONDOWN: {
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 engine::Vec2 p = CanvasPoint(scene, event.button.x, event.button.y);
@@ -312,7 +321,7 @@ int DesktopHost::Run() {
         } unbind{p};
 
         app.Scene().SetDrawHook([&] {
-            if (p.Draw(app.Scene(), p.exposed)) p.renderer->Present();
+            if (p.Draw(app, p.exposed)) p.renderer->Present();
             p.exposed = false;
         });
         app.Start();
@@ -341,7 +350,7 @@ int DesktopHost::Run() {
                 // A paused app runs no frames, as a phone app in the background; the window only
                 // redraws what it shows when the window system asks.
                 if (p.exposed) {
-                    if (p.Draw(app.Scene(), true)) p.renderer->Present();
+                    if (p.Draw(app, true)) p.renderer->Present();
                     p.exposed = false;
                 }
                 SDL_WaitEventTimeout(nullptr, 250);
@@ -395,7 +404,7 @@ int DesktopHost::RunScenario() {
         options.onAppCreated = [&p](host::AppInstance& app) {
             p.Bind(app);
             app.Scene().SetDrawHook([&p, &app] {
-                const bool drawn = p.Draw(app.Scene(), p.exposed);
+                const bool drawn = p.Draw(app, p.exposed);
                 p.exposed = false;
                 SDL_Event event;
                 // The scenario drives the app: the user's input is not mixed in, but the window
@@ -411,7 +420,7 @@ int DesktopHost::RunScenario() {
         p.window->Show();
         headless::ScenarioRunner runner(host, std::cout, std::cerr);
         runner.SetScreenshotHandler([&p, &host](const std::string& file) {
-            p.Draw(host.App().Scene(), true);
+            p.Draw(host.App(), true);
             SaveScreenshot(*p.renderer, file);
             p.renderer->Present();
         });

@@ -1,6 +1,7 @@
 // DesktopHost: the app as a user runs it: a window shaped like a portrait phone, drawn with SDL2 at
-// the display's refresh rate on the real clock; mouse and touch taps, the wheel and drags; Escape
-// and the platform's back key as the back key; minimising or losing focus pauses the app; the click
+// the display's refresh rate on the real clock; mouse and touch taps, the wheel and drags; keys and
+// game controllers moving and using the focus ring (Escape, the platform's back key and a
+// controller's B as the back key); minimising or losing focus pauses the app; the click
 // through SDL2_mixer; the sandbox ads and the store's rating card drawn over the app. With a scenario
 // file it runs that scenario in the window on the virtual clock instead, and `screenshot` saves what
 // the window shows. Real parts only: nothing here stands in for a platform service.

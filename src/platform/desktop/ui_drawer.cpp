@@ -54,8 +54,9 @@ engine::Vec2 UiDrawer::ReferenceSize(const engine::Scene& scene) {
     return {1080, 1920};
 }
 
-void UiDrawer::Draw(const engine::Scene& scene) {
+void UiDrawer::Draw(const engine::Scene& scene, const engine::GameObject* focused) {
     for (const auto& root : scene.Roots()) DrawObject(*root, 1);
+    if (focused && focused->Rect() && focused->ActiveInHierarchy()) DrawFocusRing(*focused);
 }
 
 void UiDrawer::DrawObject(const engine::GameObject& object, float parentAlpha) {
@@ -151,6 +152,38 @@ void UiDrawer::DrawScrollIndicator(const engine::ScrollView& scroll, float alpha
     const float top = view.y + view.height - margin - (1 - scroll.VerticalNormalizedPosition()) * travel;
     renderer_.FillRect({view.x + view.width - margin - width, top - thumb, width, thumb},
                        {0, 0, 0, 0.28f * alpha}, width / 2);
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+void UiDrawer::DrawFocusRing(const engine::GameObject& focused) {
+    // Light on the app's dark pages and dark against its light cards and pictures: a white band
+    // between two dark edges reads on anything, a little outside the widget so its own look stays.
+    constexpr float kGap = 5, kDark = 4, kBand = 10;
+    const engine::Color dark{0.02f, 0.05f, 0.03f, 0.9f};
+    const engine::Color light{1, 1, 1, 1};
+    int clips = 0;
+    for (const engine::GameObject* o = focused.Parent(); o; o = o->Parent()) {
+        auto* scroll = o->GetComponent<engine::ScrollView>();
+        if (scroll && scroll->Viewport()) {
+            renderer_.PushClip(Bounds(WorldCorners(*scroll->Viewport())));
+            ++clips;
+        }
+    }
+    const engine::Rect box = Bounds(WorldCorners(*focused.Rect()));
+    auto frame = [&](float inset, float width, engine::Color color) {
+        const engine::Rect r{box.x - inset, box.y - inset, box.width + 2 * inset, box.height + 2 * inset};
+        renderer_.FillRect({r.x, r.y + r.height - width, r.width, width}, color);
+        renderer_.FillRect({r.x, r.y, r.width, width}, color);
+        renderer_.FillRect({r.x, r.y + width, width, r.height - 2 * width}, color);
+        renderer_.FillRect({r.x + r.width - width, r.y + width, width, r.height - 2 * width}, color);
+    };
+    frame(kGap + kDark + kBand + kDark, kDark, dark);
+    frame(kGap + kDark + kBand, kBand, light);
+    frame(kGap + kDark, kDark, dark);
+    while (clips-- > 0) renderer_.PopClip();
 }
 
 }  // namespace desktop

@@ -3,7 +3,9 @@
 // text labels in component order. Canvas groups fade their subtree, scroll views clip theirs to the
 // viewport (and show where the content is scrolled to), buttons look pressed while held, and text is
 // drawn exactly as TextLabel lays it out with the real font, links coloured and underlined, so what
-// a tap hits is what the user sees. It reads the scene and never changes it.
+// a tap hits is what the user sees. The keyboard's focus shows as a ring around the focused widget,
+// over everything of the app and clipped by the scroll views that hold it. It reads the scene and
+// never changes it.
 #pragma once
 
 #include "platform/desktop/sdl_renderer.h"
@@ -24,7 +26,8 @@ class UiDrawer {
 public:
     explicit UiDrawer(SdlRenderer& renderer) : renderer_(renderer) {}
 
-    void Draw(const engine::Scene& scene);
+    // `focused`: the object the focus ring goes around, or null.
+    void Draw(const engine::Scene& scene, const engine::GameObject* focused = nullptr);
 
     // The reference size of the scene's canvas (the first root that has one); 1080 x 1920 without.
     static engine::Vec2 ReferenceSize(const engine::Scene& scene);
@@ -35,6 +38,7 @@ private:
     void DrawRawImage(const engine::RawImage& image, float alpha);
     void DrawLabel(const engine::TextLabel& label, float alpha);
     void DrawScrollIndicator(const engine::ScrollView& scroll, float alpha);
+    void DrawFocusRing(const engine::GameObject& focused);
 
     SdlRenderer& renderer_;
 };

@@ -1,0 +1,130 @@
+#include "platform/desktop/sdl_navigation.h"
+
+#include <string>
+
+#include "platform/engine/log.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::NavKey;
+
+// A stick counts as pushed past this much of its travel and as let go below the second figure, so
+// that a stick resting near the threshold does not step again and again.
+constexpr int kPushed = 16000;
+constexpr int kReleased = 8000;
+
+NavigationAction Key(NavKey key) {
+    return {false, key};
+}
+constexpr NavigationAction kBack{true, std::nullopt};
+
+NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+        return key.repeat ? NavigationAction{} : kBack;
+    switch (key.keysym.sym) {
+        case SDLK_TAB:
+            return Key((key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next);
+        case SDLK_UP:
+            return Key(NavKey::Up);
+        case SDLK_DOWN:
+            return Key(NavKey::Down);
+        case SDLK_LEFT:
+            return Key(NavKey::Left);
+        case SDLK_RIGHT:
+            return Key(NavKey::Right);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            // Held down, it would press the same button again and again.
+            return key.repeat ? NavigationAction{} : Key(NavKey::Activate);
+        default:
+            return {};
+    }
+}
+
+NavigationAction ControllerButton(std::uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key(NavKey::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key(NavKey::Down);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key(NavKey::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key(NavKey::Right);
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key(NavKey::Activate);
+        case SDL_CONTROLLER_BUTTON_B:
+            return kBack;
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+SdlNavigation::SdlNavigation() {
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!subsystem_)
+        engine::Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());
+}
+
+SdlNavigation::~SdlNavigation() {
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+NavigationAction SdlNavigation::Translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            return Keyboard(event.key);
+        case SDL_CONTROLLERDEVICEADDED: {
+            // Controllers already plugged in when the app starts arrive this way too.
+            if (!subsystem_) return {};
+            SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+            if (!controller) {
+                engine::Log::Warning(std::string("Cannot open a game controller: ") + SDL_GetError());
+                return {};
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            if (!controllers_.emplace(id, controller).second) SDL_GameControllerClose(controller);
+            return {};
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const SDL_JoystickID id = event.cdevice.which;
+            if (auto it = controllers_.find(id); it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            std::erase_if(stick_, [id](const auto& entry) { return entry.first.first == id; });
+            return {};
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            return ControllerButton(event.cbutton.button);
+        case SDL_CONTROLLERAXISMOTION:
+            return Stick(event.caxis);
+        default:
+            return {};
+    }
+}
+
+NavigationAction SdlNavigation::Stick(const SDL_ControllerAxisEvent& axis) {
+    if (axis.axis != SDL_CONTROLLER_AXIS_LEFTX && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return {};
+    int& state = stick_[{axis.which, axis.axis}];
+    const int value = axis.value;
+    const int was = state;
+    if (value >= kPushed)
+        state = 1;
+    else if (value <= -kPushed)
+        state = -1;
+    else if (value > -kReleased && value < kReleased)
+        state = 0;
+    if (state == was || state == 0) return {};
+    // SDL's y axis points down, as the screen's rows do.
+    if (axis.axis == SDL_CONTROLLER_AXIS_LEFTX) return Key(state > 0 ? NavKey::Right : NavKey::Left);
+    return Key(state > 0 ? NavKey::Down : NavKey::Up);
+}
+
+}  // namespace desktop

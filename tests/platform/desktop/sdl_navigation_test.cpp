@@ -1,0 +1,104 @@
+#include "platform/desktop/sdl_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace desktop {
+namespace {
+
+using engine::NavKey;
+
+SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    event.key.repeat = repeat ? 1 : 0;
+    return event;
+}
+
+SDL_Event Button(Uint8 button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = button;
+    return event;
+}
+
+SDL_Event Axis(Uint8 axis, Sint16 value, SDL_JoystickID which = 0) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+    event.caxis.which = which;
+    return event;
+}
+
+struct Expected {
+    bool back;
+    std::optional<NavKey> key;
+};
+
+void ExpectAction(const NavigationAction& action, Expected expected, const char* what) {
+    EXPECT_EQ(action.back, expected.back) << what;
+    EXPECT_EQ(action.key, expected.key) << what;
+}
+
+// SDL's controller part is not started: translating events needs none, and none is plugged in here.
+TEST(SdlNavigation, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
+    SdlNavigation navigation;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        Expected expected;
+    } cases[] = {
+        {"tab", KeyDown(SDLK_TAB), {false, NavKey::Next}},
+        {"shift+tab", KeyDown(SDLK_TAB, KMOD_LSHIFT), {false, NavKey::Previous}},
+        {"held tab repeats", KeyDown(SDLK_TAB, KMOD_NONE, true), {false, NavKey::Next}},
+        {"up", KeyDown(SDLK_UP), {false, NavKey::Up}},
+        {"down", KeyDown(SDLK_DOWN), {false, NavKey::Down}},
+        {"left", KeyDown(SDLK_LEFT), {false, NavKey::Left}},
+        {"right", KeyDown(SDLK_RIGHT), {false, NavKey::Right}},
+        {"held arrow repeats", KeyDown(SDLK_DOWN, KMOD_NONE, true), {false, NavKey::Down}},
+        {"enter", KeyDown(SDLK_RETURN), {false, NavKey::Activate}},
+        {"keypad enter", KeyDown(SDLK_KP_ENTER), {false, NavKey::Activate}},
+        {"space", KeyDown(SDLK_SPACE), {false, NavKey::Activate}},
+        {"held enter presses once", KeyDown(SDLK_RETURN, KMOD_NONE, true), {false, std::nullopt}},
+        {"escape", KeyDown(SDLK_ESCAPE), {true, std::nullopt}},
+        {"held escape goes back once", KeyDown(SDLK_ESCAPE, KMOD_NONE, true), {false, std::nullopt}},
+        {"other keys", KeyDown(SDLK_a), {false, std::nullopt}},
+        {"pad A", Button(SDL_CONTROLLER_BUTTON_A), {false, NavKey::Activate}},
+        {"pad B", Button(SDL_CONTROLLER_BUTTON_B), {true, std::nullopt}},
+        {"d-pad up", Button(SDL_CONTROLLER_BUTTON_DPAD_UP), {false, NavKey::Up}},
+        {"d-pad down", Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), {false, NavKey::Down}},
+        {"d-pad left", Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), {false, NavKey::Left}},
+        {"d-pad right", Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), {false, NavKey::Right}},
+        {"other buttons", Button(SDL_CONTROLLER_BUTTON_X), {false, std::nullopt}},
+    };
+    for (const auto& c : cases) ExpectAction(navigation.Translate(c.event), c.expected, c.what);
+}
+
+TEST(SdlNavigation, TheLeftStickStepsOncePerPushAndNotWhileItRestsNearTheThreshold) {
+    SdlNavigation navigation;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        std::optional<NavKey> key;
+    } steps[] = {
+        {"pushed down", Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000), NavKey::Down},
+        {"held down", Axis(SDL_CONTROLLER_AXIS_LEFTY, 32000), std::nullopt},
+        {"eased but not let go", Axis(SDL_CONTROLLER_AXIS_LEFTY, 12000), std::nullopt},
+        {"pushed again before letting go", Axis(SDL_CONTROLLER_AXIS_LEFTY, 20000), std::nullopt},
+        {"let go", Axis(SDL_CONTROLLER_AXIS_LEFTY, 1000), std::nullopt},
+        {"pushed down again", Axis(SDL_CONTROLLER_AXIS_LEFTY, 20000), NavKey::Down},
+        {"straight across to up", Axis(SDL_CONTROLLER_AXIS_LEFTY, -20000), NavKey::Up},
+        {"right", Axis(SDL_CONTROLLER_AXIS_LEFTX, 25000), NavKey::Right},
+        {"another pad's stick is its own", Axis(SDL_CONTROLLER_AXIS_LEFTX, 25000, 7), NavKey::Right},
+        {"left", Axis(SDL_CONTROLLER_AXIS_LEFTX, -25000), NavKey::Left},
+        {"the right stick moves nothing", Axis(SDL_CONTROLLER_AXIS_RIGHTY, 30000), std::nullopt},
+    };
+    for (const auto& s : steps) ExpectAction(navigation.Translate(s.event), {false, s.key}, s.what);
+}
+
+}  // namespace
+}  // namespace desktop
