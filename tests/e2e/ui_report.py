@@ -5,6 +5,8 @@
   ui_report.py REPORT active PATH  whether the object is active
   ui_report.py REPORT ad           the open full-screen ad's format, or "none"
   ui_report.py REPORT close        centre of the open ad's close button, once it is offered
+  ui_report.py REPORT focus [PATH] the path of the object with the keyboard focus; with PATH,
+                                   whether the focus is on that object
 
 A PATH is matched as scenario files match it: the first name is a root, each later name an object
 anywhere below the one before. Exit status 0 when the answer is yes (and printed), 1 otherwise, and
@@ -57,6 +59,14 @@ def main():
         if not report["ad"] or not report["adClose"]:
             return 1
         print(centre(report["adClose"]))
+        return 0
+    if question == "focus":
+        focused = report.get("focus")
+        if not focused:
+            return 1
+        if len(sys.argv) > 3:
+            return 0 if matches(focused, sys.argv[3]) else 1
+        print(focused)
         return 0
     print(f"ui_report.py: unknown question {question!r}", file=sys.stderr)
     return 2

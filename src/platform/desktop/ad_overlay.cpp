@@ -127,6 +127,13 @@ bool AdOverlay::Tap(engine::Vec2 point, engine::Vec2 size) {
     return false;
 }
 
+bool AdOverlay::Close(engine::Vec2 size) {
+    const auto targets = Targets(size);
+    if (!targets.format || !targets.close) return false;
+    const engine::Rect& close = *targets.close;
+    return Tap({close.x + close.width / 2, close.y + close.height / 2}, size);
+}
+
 void AdOverlay::Draw(SdlRenderer& renderer, engine::Vec2 size) {
     auto targets = Targets(size);
     if (targets.banner && !targets.format) DrawBanner(renderer, *targets.banner);

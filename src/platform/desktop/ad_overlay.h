@@ -47,6 +47,9 @@ public:
     void Draw(SdlRenderer& renderer, engine::Vec2 canvasSize);
     // True when the tap was the overlay's (a full-screen ad is open, or it hit the banner).
     bool Tap(engine::Vec2 point, engine::Vec2 canvasSize);
+    // The keyboard's or a controller's way out: presses the open ad's close button, once it is
+    // offered, as a tap on it would. True when it did.
+    bool Close(engine::Vec2 canvasSize);
     bool FullScreen() const;
     AdOverlayTargets Targets(engine::Vec2 canvasSize) const;
 

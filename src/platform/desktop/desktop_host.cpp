@@ -228,7 +228,12 @@ struct DesktopHost::Parts {
         }
         if (action.key) {
             // An ad or the card on top has no focus to move: the keys are not for the app beneath.
-            if (!Modal()) input.QueueKey(*action.key);
+            // Enter (or A) closes an ad once its close button shows, so that the keyboard alone
+            // never gets stuck behind one.
+            if (!Modal())
+                input.QueueKey(*action.key);
+            else if (*action.key == engine::NavKey::Activate && !card->Visible())
+                overlay->Close(size);
             return;
         }
         switch (event.type) {
@@ -272,9 +277,11 @@ struct DesktopHost::Parts {
         }
     }
 
-    void Report(const engine::Scene& scene, bool paused) {
+    void Report(host::AppInstance& app, bool paused) {
         if (!report) return;
+        const engine::Scene& scene = app.Scene();
         OverlayState state;
+        if (const engine::GameObject* focused = app.Focus().Focused(scene)) state.focused = focused->Path();
         state.ads = overlay->Targets(UiDrawer::ReferenceSize(scene));
         state.reviewVisible = card->Visible();
         state.paused = paused;
@@ -344,7 +351,7 @@ int DesktopHost::Run() {
             if (wantPaused != paused) {
                 paused = wantPaused;
                 app.SetPaused(paused);
-                p.Report(app.Scene(), paused);
+                p.Report(app, paused);
             }
             if (paused) {
                 // A paused app runs no frames, as a phone app in the background; the window only
@@ -358,7 +365,7 @@ int DesktopHost::Run() {
                 continue;
             }
             app.RunFrame();
-            p.Report(app.Scene(), paused);
+            p.Report(app, paused);
             if (!laterPartsStarted) {
                 // The game plugin's bridge needs the VM half a second in. Started once the first frame
                 // is up (so that it does not compete with the window's start), with the classes of its

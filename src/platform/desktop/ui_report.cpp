@@ -88,6 +88,7 @@ void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, 
                 {"rewardLeft", std::ceil(overlay.ads.rewardLeft)},
                 {"banner", MaybeRect(mapping, pointsPerPixel, overlay.ads.banner)},
                 {"review", overlay.reviewVisible},
+                {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)},
                 {"objects", std::move(objects)}};
     std::string text = report.dump(1);
     if (text == last_) return;

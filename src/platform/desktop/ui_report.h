@@ -20,6 +20,7 @@ struct OverlayState {
     AdOverlayTargets ads;
     bool reviewVisible = false;
     bool paused = false;
+    std::string focused;  // the path of the object with the keyboard focus, or empty
 };
 
 class UiReport {

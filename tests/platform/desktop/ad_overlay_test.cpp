@@ -80,6 +80,19 @@ TEST_F(OverlayOnNetwork, RewardedAdCountsDownToItsRewardBeforeItCanBeClosed) {
     EXPECT_FALSE(network.ShowingFormat());
 }
 
+TEST_F(OverlayOnNetwork, TheKeyboardClosesAnAdOnlyOnceItOffersItsCloseButton) {
+    EXPECT_FALSE(overlay.Close(kCanvas)) << "no ad is open";
+    Open(AdFormat::Rewarded);
+    EXPECT_FALSE(overlay.Close(kCanvas)) << "before its reward a rewarded ad cannot be closed";
+    EXPECT_TRUE(overlay.FullScreen());
+    Frames(60 * 5 + 2);
+    EXPECT_TRUE(overlay.Close(kCanvas));
+    EXPECT_FALSE(network.ShowingFormat());
+    Open(AdFormat::Interstitial);
+    EXPECT_TRUE(overlay.Close(kCanvas));
+    EXPECT_FALSE(network.ShowingFormat());
+}
+
 TEST_F(OverlayOnNetwork, FullScreenAdTakesEveryTapUntilItsCloseButtonIsTapped) {
     std::atomic<int> clicks = 0;
     network.interstitialEvents.OnClicked.Subscribe([&](auto&&...) { ++clicks; });
