@@ -12,7 +12,9 @@ counters = {}  # name -> {counter: [values]}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") != "iteration" or b.get("error_occurred"):
         continue
-    name = b["run_name"].split("/")[0]
+    # The name without the repetition and iteration parts: "BM_X" or "BM_X/ARG".
+    name = "/".join(p for p in b["run_name"].split("/") if not p.startswith(("iterations:", "manual_time",
+                                                                               "real_time", "repeats:")))
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     runs.setdefault(name, []).append(b["real_time"] * scale)
     for key, value in b.items():
@@ -51,3 +53,24 @@ row("staging 64 MiB", f"{fmt_ns(cp)} (cp)", fmt_ns(stage), spread(runs["BM_Stage
 rise = counter("BM_StageMoveModToPersistFolder", "peak_rise_MiB")
 row("staging peak memory rise", "64 MiB pack", f"{rise:.1f} MiB",
     spread(counters["BM_StageMoveModToPersistFolder"]["peak_rise_MiB"]), "", "≤ 104 MiB", rise <= 104)
+
+# The catalogue grown to 1000 mods against the shipped 10 (bench/catalogue_bench.cpp).
+def catalogue(phase):
+    return f"BM_Catalogue{phase}/10", f"BM_Catalogue{phase}/1000"
+
+
+small, large = catalogue("Load")
+if small in runs and large in runs:
+    per_mod = (med(large) - med(small)) / 990
+    row("app load, 1000 mods", f"{fmt_ns(med(small))} (10 mods)", fmt_ns(med(large)), spread(runs[large]),
+        f"{fmt_ns(per_mod)} per mod", "≤ 0.1 ms per mod", per_mod <= 1e5)
+small_t, large_t = catalogue("Teardown")
+if large_t in runs and large in runs:
+    r = med(large_t) / med(large)
+    row("app teardown, 1000 mods", f"{fmt_ns(med(large))} (its load)", fmt_ns(med(large_t)), spread(runs[large_t]),
+        f"{r:.2f}x", "≤ 2x", r <= 2)
+    row("app teardown, 10 mods", f"{fmt_ns(med(small))} (its load)", fmt_ns(med(small_t)), spread(runs[small_t]),
+        f"{med(small_t) / med(small):.2f}x", "", None)
+small_f, large_f = catalogue("FirstFrame")
+if small_f in runs and large_f in runs:
+    against("first frame, 1000 mods (headless)", large_f, small_f, "10 mods", 1.3)

@@ -67,6 +67,9 @@ Scene::Scene(Clock& clock, std::uint64_t seed)
 
 Scene::~Scene() {
     tearingDown_ = true;
+    // Nothing asks for the creation order while the scene ends; the list would only hold what
+    // teardown frees.
+    ordered_.clear();
     routines_.KillAll();
     tweens_->KillAll();
     while (!roots_.empty()) Destroy(*roots_.back());
@@ -98,7 +101,9 @@ void Scene::OnAttached(Component& component) {
 
 namespace {
 
-bool SequenceBefore(std::uint64_t sequence, const Component* c) { return sequence < c->Sequence(); }
+bool SequenceBefore(std::uint64_t sequence, const Component* c) {
+    return sequence < c->Sequence();
+}
 
 // The lists are few dozen entries long and kept in creation order.
 bool InsertInOrder(std::vector<Component*>& list, Component& component) {
@@ -216,27 +221,31 @@ void Scene::Destroy(GameObject& object) {
             c->destroyed_ = true;
             routines_.KillOwnedBy(c.get(), false);
             c->life_.reset();
-            std::replace(ordered_.begin(), ordered_.end(), c.get(), static_cast<Component*>(nullptr));
             holes_ = true;
             UnlistFromFrames(*c);
         }
     }
-    // Detach now, free at the end of the frame.
+    // Detach now, free at the end of the frame. The search runs from the back: teardown, and a
+    // failed load, destroy the last root first.
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != siblings.end()) {
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &object; });
+    if (it != siblings.rend()) {
         graveyard_.push_back(std::move(*it));
-        siblings.erase(it);
+        siblings.erase(std::next(it).base());
     }
-    if (!started_ || tearingDown_) graveyard_.clear();
+    if (tearingDown_) {
+        graveyard_.clear();
+    } else if (!started_) {
+        FreeDestroyed();
+    }
 }
 
 void Scene::RunHook(Component& component, const char* hook, void (Component::*fn)()) {
     try {
         (component.*fn)();
     } catch (const std::exception& e) {
-        Log::Error("Exception in " + component.TypeName() + "." + hook + " on " + component.Object().Path() + ": " +
-                   e.what());
+        Log::Error("Exception in " + component.TypeName() + "." + hook + " on " + component.Object().Path() +
+                   ": " + e.what());
     } catch (...) {
         Log::Error("Unknown exception in " + component.TypeName() + "." + hook + " on " +
                    component.Object().Path());
@@ -320,21 +329,25 @@ void Scene::RunFrame() {
 }
 
 void Scene::FreeDestroyed() {
+    // The creation-order list drops the destroyed in one pass before they are freed, so that
+    // destroying many costs a pass per frame, not one per component.
+    if (holes_) {
+        holes_ = false;
+        std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+    }
     graveyard_.clear();
-    if (!holes_) return;
-    holes_ = false;
-    std::erase(ordered_, nullptr);
 }
 
 void Scene::SetPaused(bool paused) {
     paused_ = paused;
     auto snapshot = ordered_;
     for (auto* c : snapshot) {
-        if (!c || c->destroyed_ || !c->IsActive()) continue;
+        if (c->destroyed_ || !c->IsActive()) continue;
         try {
             c->OnPause(paused);
         } catch (const std::exception& e) {
-            Log::Error("Exception in " + c->TypeName() + ".OnPause on " + c->Object().Path() + ": " + e.what());
+            Log::Error("Exception in " + c->TypeName() + ".OnPause on " + c->Object().Path() + ": " +
+                       e.what());
         }
     }
 }
@@ -342,7 +355,7 @@ void Scene::SetPaused(bool paused) {
 std::vector<Component*> Scene::AllComponents() const {
     std::vector<Component*> out;
     for (auto* c : ordered_)
-        if (c && !c->destroyed_) out.push_back(c);
+        if (!c->destroyed_) out.push_back(c);
     return out;
 }
 
@@ -357,8 +370,9 @@ GameObject* Scene::Find(std::string_view path, std::string* error) const {
     for (auto& root : roots_)
         if (!root->IsDestroyed() && root->Name() == parts[0]) matches.push_back(root.get());
     if (matches.empty()) return fail("no root object named '" + std::string(parts[0]) + "'");
-    if (matches.size() > 1) return fail(std::to_string(matches.size()) + " root objects are named '" +
-                                        std::string(parts[0]) + "'");
+    if (matches.size() > 1)
+        return fail(std::to_string(matches.size()) + " root objects are named '" + std::string(parts[0]) +
+                    "'");
     GameObject* current = matches[0];
     for (std::size_t i = 1; i < parts.size(); ++i) {
         matches.clear();
@@ -366,8 +380,8 @@ GameObject* Scene::Find(std::string_view path, std::string* error) const {
         if (matches.empty())
             return fail("no object named '" + std::string(parts[i]) + "' below '" + current->Path() + "'");
         if (matches.size() > 1)
-            return fail(std::to_string(matches.size()) + " objects named '" + std::string(parts[i]) + "' below '" +
-                        current->Path() + "'");
+            return fail(std::to_string(matches.size()) + " objects named '" + std::string(parts[i]) +
+                        "' below '" + current->Path() + "'");
         current = matches[0];
     }
     return current;
@@ -392,8 +406,8 @@ GameObject* Scene::FindFrom(GameObject& from, std::string_view path, std::string
         if (matches.empty())
             return fail("no object named '" + std::string(part) + "' below '" + current->Path() + "'");
         if (matches.size() > 1)
-            return fail(std::to_string(matches.size()) + " objects named '" + std::string(part) + "' below '" +
-                        current->Path() + "'");
+            return fail(std::to_string(matches.size()) + " objects named '" + std::string(part) +
+                        "' below '" + current->Path() + "'");
         current = matches[0];
     }
     return current;

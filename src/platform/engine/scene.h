@@ -123,7 +123,7 @@ private:
     Services services_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> ordered_;      // creation order; null where destroyed
+    std::vector<Component*> ordered_;      // creation order; destroyed ones until the end of the frame
     // The enabled components that the frame loop visits, in creation order: the ones with a frame
     // hook that have not had their first frame yet, and the ones with the every-frame hook. Switched-off
     // pages and their widgets cost a frame nothing.

@@ -63,11 +63,17 @@ int LocalizationSystem::SubscribeSelectedLocaleChanged(std::function<void()> han
 }
 
 void LocalizationSystem::Unsubscribe(int subscription) {
-    const auto found = std::find_if(subscriptions.begin(), subscriptions.end(),
-                                    [&](const auto& entry) { return entry->id == subscription; });
-    if (found == subscriptions.end()) return;
+    // Ids grow with each subscription and the list keeps that order, so the search halves it; a removed
+    // one stays in place, switched off, until half the list is such, so that a page of labels leaving
+    // costs each of them a search and not a move of the whole list.
+    const auto found = std::lower_bound(subscriptions.begin(), subscriptions.end(), subscription,
+                                        [](const auto& entry, int id) { return entry->id < id; });
+    if (found == subscriptions.end() || (*found)->id != subscription || !(*found)->active) return;
     (*found)->active = false;
-    subscriptions.erase(found);
+    if (++removedSubscriptions * 2 > subscriptions.size()) {
+        std::erase_if(subscriptions, [](const auto& entry) { return !entry->active; });
+        removedSubscriptions = 0;
+    }
 }
 
 std::string LocalizationSystem::GetLocalizedString(std::string_view table, std::string_view key) const {

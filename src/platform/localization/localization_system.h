@@ -76,7 +76,8 @@ class LocalizationSystem {
     std::map<std::string, StringTable, std::less<>> tables;
     // Shared so that a raise in progress keeps every handler it started with alive, even when that
     // handler removes itself while it runs.
-    std::vector<std::shared_ptr<Subscription>> subscriptions;
+    std::vector<std::shared_ptr<Subscription>> subscriptions;  // in id order
+    std::size_t removedSubscriptions = 0;                     // switched off, still in the list
     int nextSubscriptionId = 1;
 };
 
