@@ -18,7 +18,7 @@
 namespace platform::localization {
 
 class LocalizationSystem {
-  public:
+public:
     // Reads one environment variable; nothing when it is not set.
     using Environment = std::function<std::optional<std::string>(std::string_view name)>;
 
@@ -64,7 +64,7 @@ class LocalizationSystem {
     // The environment of this process.
     static Environment ProcessEnvironment();
 
-  private:
+private:
     struct Subscription {
         int id;
         std::function<void()> handler;
@@ -77,7 +77,7 @@ class LocalizationSystem {
     // Shared so that a raise in progress keeps every handler it started with alive, even when that
     // handler removes itself while it runs.
     std::vector<std::shared_ptr<Subscription>> subscriptions;  // in id order
-    std::size_t removedSubscriptions = 0;                     // switched off, still in the list
+    std::size_t removedSubscriptions = 0;                      // switched off, still in the list
     int nextSubscriptionId = 1;
 };
 

@@ -27,7 +27,7 @@ std::vector<std::string> WarningsLogged() {
 }
 
 class LocalizationSystemTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         system.AddTable(
             StringTable::ParseCsv("key,en,ru,de\n"
@@ -142,6 +142,26 @@ TEST_F(LocalizationSystemTest, HandlersMaySubscribeAndUnsubscribeDuringTheRaise)
     system.Unsubscribe(12345);
     system.SetSelectedLocale(Locale::FromCode("id"));
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "late"}));
+}
+
+// Removed handlers are dropped from the list in batches: the ones left keep their order and removing
+// one twice, before or after a batch went, does nothing.
+TEST_F(LocalizationSystemTest, RemovingMostHandlersKeepsTheRestInOrder) {
+    std::vector<int> calls;
+    std::vector<int> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(system.SubscribeSelectedLocaleChanged([&, i] { calls.push_back(i); }));
+    for (int i : {7, 0, 3, 9, 4, 1}) system.Unsubscribe(ids[static_cast<std::size_t>(i)]);
+    system.Unsubscribe(ids[7]);
+    system.SetSelectedLocale(Locale::FromCode("de"));
+    EXPECT_EQ(calls, (std::vector<int>{2, 5, 6, 8}));
+
+    calls.clear();
+    system.Unsubscribe(ids[5]);
+    system.Unsubscribe(ids[0]);
+    system.SubscribeSelectedLocaleChanged([&] { calls.push_back(10); });
+    system.SetSelectedLocale(Locale::FromCode("es"));
+    EXPECT_EQ(calls, (std::vector<int>{2, 6, 8, 10}));
 }
 
 TEST(LocalizationStartup, ChoosesTheUsersLanguageWhenOfferedElseEnglish) {
