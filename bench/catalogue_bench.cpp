@@ -59,12 +59,33 @@ void TimeApp(benchmark::State& state, Phase phase) {
     state.counters["mods"] = mods;
 }
 
-void BM_CatalogueLoad(benchmark::State& state) { TimeApp(state, Phase::Load); }
-void BM_CatalogueFirstFrame(benchmark::State& state) { TimeApp(state, Phase::FirstFrame); }
-void BM_CatalogueTeardown(benchmark::State& state) { TimeApp(state, Phase::Teardown); }
+void BM_CatalogueLoad(benchmark::State& state) {
+    TimeApp(state, Phase::Load);
+}
+void BM_CatalogueFirstFrame(benchmark::State& state) {
+    TimeApp(state, Phase::FirstFrame);
+}
+void BM_CatalogueTeardown(benchmark::State& state) {
+    TimeApp(state, Phase::Teardown);
+}
 
-BENCHMARK(BM_CatalogueLoad)->Arg(10)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogueFirstFrame)->Arg(10)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogueTeardown)->Arg(10)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueLoad)
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueFirstFrame)
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueTeardown)
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,7 +32,8 @@ Json& Root(Json& doc, const std::string& name) {
 
 }  // namespace
 
-void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods, const std::filesystem::path& file) {
+void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods,
+                          const std::filesystem::path& file) {
     const std::string source = (assetsDir / "layouts" / "default.json").string();
     Json doc = layout::ParseLayoutJson(layout::ReadLayoutText(source, source), source);
 
@@ -44,14 +45,15 @@ void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods, cons
     table = Json::array();
     pages = Json::array();
 
-    Json& content = Child(Child(Child(Child(Root(doc, "ModSelectionScreen"), "SafeArea"), "ModList"), "Viewport"),
-                          "Content");
+    Json& content = Child(
+        Child(Child(Child(Root(doc, "ModSelectionScreen"), "SafeArea"), "ModList"), "Viewport"), "Content");
     const Json shippedEntries = content["children"];
     content["children"] = Json::array();
 
     Json shippedPages = Json::array();
     Json others = Json::array();
-    for (auto& o : doc["objects"]) (o.value("template", "") == "DescriptionPage" ? shippedPages : others).push_back(o);
+    for (auto& o : doc["objects"])
+        (o.value("template", "") == "DescriptionPage" ? shippedPages : others).push_back(o);
     if (shippedEntries.size() != shipped || shippedPages.size() != shipped)
         throw std::runtime_error("catalogue fixture: the shipped layout's lists differ in length");
 

@@ -9,6 +9,7 @@
 namespace bench {
 
 // Writes the shipped layout (from `assetsDir`) with `mods` mods to `file`.
-void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods, const std::filesystem::path& file);
+void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods,
+                          const std::filesystem::path& file);
 
 }  // namespace bench
