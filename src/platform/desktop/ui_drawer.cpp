@@ -55,6 +55,7 @@ engine::Vec2 UiDrawer::ReferenceSize(const engine::Scene& scene) {
 }
 
 void UiDrawer::Draw(const engine::Scene& scene, const engine::GameObject* focused) {
+    lists_.clear();
     for (const auto& root : scene.Roots()) DrawObject(*root, 1);
     if (focused && focused->Rect() && focused->ActiveInHierarchy()) DrawFocusRing(*focused);
 }
@@ -80,9 +81,19 @@ void UiDrawer::DrawObject(const engine::GameObject& object, float parentAlpha) {
 
     const engine::ScrollView* scroll = object.GetComponent<engine::ScrollView>();
     const engine::RectTransform* viewport = scroll ? scroll->Viewport() : nullptr;
-    if (viewport) renderer_.PushClip(Bounds(WorldCorners(*viewport)));
-    for (const auto& child : object.Children()) DrawObject(*child, alpha);
     if (viewport) {
+        renderer_.PushClip(Bounds(WorldCorners(*viewport)));
+        if (scroll->content) lists_.push_back({&scroll->content->Object(), Bounds(WorldCorners(*viewport))});
+    }
+    // The entries of a scrolled list that lie wholly outside its viewport are skipped with all
+    // they hold: a long list costs what it shows.
+    const bool list = !lists_.empty() && lists_.back().content == &object;
+    for (const auto& child : object.Children()) {
+        if (list && !engine::ScrollView::EntryShows(*child, lists_.back().view)) continue;
+        DrawObject(*child, alpha);
+    }
+    if (viewport) {
+        if (scroll->content) lists_.pop_back();
         DrawScrollIndicator(*scroll, alpha);
         renderer_.PopClip();
     }

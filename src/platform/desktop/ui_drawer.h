@@ -1,12 +1,14 @@
 // UiDrawer: draws the scene's widgets in layout order, the same order in which taps find them:
 // parents before children, earlier siblings before later ones, each object's images, raw images and
 // text labels in component order. Canvas groups fade their subtree, scroll views clip theirs to the
-// viewport (and show where the content is scrolled to), buttons look pressed while held, and text is
-// drawn exactly as TextLabel lays it out with the real font, links coloured and underlined, so what
-// a tap hits is what the user sees. The keyboard's focus shows as a ring around the focused widget,
-// over everything of the app and clipped by the scroll views that hold it. It reads the scene and
-// never changes it.
+// viewport (and show where the content is scrolled to; entries outside it are not drawn), buttons look
+// pressed while held, and text is drawn exactly as TextLabel lays it out with the real font, links coloured
+// and underlined, so what a tap hits is what the user sees. The keyboard's focus shows as a ring around the
+// focused widget, over everything of the app and clipped by the scroll views that hold it. It reads the scene
+// and never changes it.
 #pragma once
+
+#include <vector>
 
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/engine/math.h"
@@ -41,6 +43,12 @@ private:
     void DrawFocusRing(const engine::GameObject& focused);
 
     SdlRenderer& renderer_;
+    // The scrolled lists being drawn, innermost last: each content object and its viewport's bounds.
+    struct List {
+        const engine::GameObject* content;
+        engine::Rect view;
+    };
+    std::vector<List> lists_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,8 @@
 #include "platform/engine/widgets/event_system.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/canvas_group.h"
@@ -33,15 +35,39 @@ bool IsAncestorOf(const GameObject& object, const GameObject* descendant) {
     return false;
 }
 
-// Depth-first in draw order; the last hit wins.
-void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, GameObject*& hit) {
+struct List {
+    const GameObject* content;
+    Rect view;
+};
+
+Rect Bounds(const std::array<Vec3, 4>& c) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Depth-first in draw order; the last hit wins. As in drawing, a scrolled list's entries outside
+// its viewport are passed over with all they hold (except the one holding `unclipped`).
+void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, GameObject*& hit,
+          std::vector<List>& lists) {
     if (!object.ActiveInHierarchy() || !BlocksRaycasts(object)) return;
     if (IsRaycastTarget(object, point)) hit = &object;
-    if (auto* scroll = object.GetComponent<ScrollView>()) {
-        auto* view = scroll->Viewport();
-        if (view && !view->ContainsPoint(point) && !IsAncestorOf(object, unclipped)) return;
+    const ScrollView* scroll = object.GetComponent<ScrollView>();
+    const RectTransform* view = scroll ? scroll->Viewport() : nullptr;
+    if (view) {
+        if (!view->ContainsPoint(point) && !IsAncestorOf(object, unclipped)) return;
+        if (scroll->content) lists.push_back({&scroll->content->Object(), Bounds(view->GetWorldCorners())});
     }
-    for (auto& child : object.Children()) Walk(*child, point, unclipped, hit);
+    const bool list = !lists.empty() && lists.back().content == &object;
+    for (auto& child : object.Children()) {
+        if (list && !ScrollView::EntryShows(*child, lists.back().view) && !IsAncestorOf(*child, unclipped))
+            continue;
+        Walk(*child, point, unclipped, hit, lists);
+    }
+    if (view && scroll->content) lists.pop_back();
 }
 
 // Draw order again, noting whether a target outside `object`, drawn after all of it, is hit.
@@ -69,7 +95,6 @@ T* InParents(GameObject* object) {
     return nullptr;
 }
 
-
 void ClearPressed(Scene& scene) {
     for (auto* c : scene.AllComponents())
         if (auto* b = dynamic_cast<Button*>(c)) b->pressed = false;
@@ -79,7 +104,8 @@ void ClearPressed(Scene& scene) {
 
 GameObject* EventSystem::Raycast(const Scene& scene, Vec2 point, const GameObject* unclipped) {
     GameObject* hit = nullptr;
-    for (auto& root : scene.Roots()) Walk(*root, point, unclipped, hit);
+    std::vector<List> lists;
+    for (auto& root : scene.Roots()) Walk(*root, point, unclipped, hit, lists);
     return hit;
 }
 
@@ -142,7 +168,8 @@ void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
         }
         case PointerPhase::Down: {
             ClearPressed(scene);
-            if (auto* button = InParents<Button>(Raycast(scene, event.position)); button && button->AcceptsClicks())
+            if (auto* button = InParents<Button>(Raycast(scene, event.position));
+                button && button->AcceptsClicks())
                 button->pressed = true;
             break;
         }
@@ -151,11 +178,14 @@ void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
             if (event.phase == PointerPhase::Up) ClearPressed(scene);
             break;
         case PointerPhase::Scroll:
-            if (auto* scroll = InParents<ScrollView>(Raycast(scene, event.position))) scroll->ScrollBy(event.scroll.y);
+            if (auto* scroll = InParents<ScrollView>(Raycast(scene, event.position)))
+                scroll->ScrollBy(event.scroll.y);
             break;
     }
 }
 
-void EventSystem::Attach(Scene& scene) { scene.SetPointerHandler(&EventSystem::Deliver); }
+void EventSystem::Attach(Scene& scene) {
+    scene.SetPointerHandler(&EventSystem::Deliver);
+}
 
 }  // namespace engine

@@ -9,7 +9,22 @@
 
 namespace engine {
 
-RectTransform* ScrollView::Viewport() const { return viewport ? viewport : Object().Rect(); }
+RectTransform* ScrollView::Viewport() const {
+    return viewport ? viewport : Object().Rect();
+}
+
+bool ScrollView::EntryShows(const GameObject& entry, Rect viewBounds) {
+    const RectTransform* rect = entry.Rect();
+    if (!rect) return true;
+    const auto c = rect->GetWorldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return x1 > viewBounds.x && x0 < viewBounds.x + viewBounds.width && y1 > viewBounds.y &&
+           y0 < viewBounds.y + viewBounds.height;
+}
 
 float ScrollView::ScrollableHeight() const {
     auto* view = Viewport();

@@ -1,9 +1,13 @@
 // ScrollView: a viewport that shows a part of taller content and scrolls it vertically.
 // verticalNormalizedPosition is 1 at the top and 0 at the bottom; setting it moves the content.
 // Taps outside the viewport never reach the content (it is clipped there, when drawn and hit).
+// The content's children are its entries, each drawn inside its own rectangle: an entry whose
+// rectangle lies wholly outside the viewport is neither drawn nor hit, with all it holds, so a long
+// list costs a frame and a tap what it shows.
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace layout {
 class ComponentFields;
@@ -24,6 +28,9 @@ public:
     void ScrollBy(float distance);
     float ScrollableHeight() const;
     RectTransform* Viewport() const;
+    // Whether an entry (a child of the content) reaches into the viewport's bounds, canvas units.
+    // An entry without a rectangle always does.
+    static bool EntryShows(const GameObject& entry, Rect viewBounds);
 
     void OnCreate() override { SetVerticalNormalizedPosition(verticalNormalizedPosition_); }
 
