@@ -12,6 +12,7 @@
 
 #include "platform/desktop/ad_overlay.h"
 #include "platform/desktop/font_files.h"
+#include "platform/desktop/frame_presenter.h"
 #include "platform/desktop/pointer_tracker.h"
 #include "platform/desktop/review_card.h"
 #include "platform/desktop/screenshot.h"
@@ -60,17 +61,13 @@ struct DesktopHost::Parts {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<TtfTextMetrics> metrics;
     std::unique_ptr<SdlRenderer> renderer;
-    std::unique_ptr<UiDrawer> drawer;
-    std::unique_ptr<AdOverlay> overlay;
-    std::unique_ptr<ReviewCard> card;
+    std::unique_ptr<FramePresenter> presenter;
     std::unique_ptr<UiReport> report;
     PointerTracker pointer;
     bool modalPress = false;  // the press began on an overlay: its release is the overlay's tap
     bool running = true;
     bool minimized = false, focusLost = false, background = false;
     bool exposed = false;
-    bool shown = false;  // whether a frame is on screen, and its fingerprint
-    std::uint64_t shownFingerprint = 0;
 
     // Opens the window and, meanwhile on a thread of their own, reads its icon, opens the fonts and
     // runs `alongside`. Making the window is mostly the graphics driver loading and compiling its
@@ -99,52 +96,20 @@ struct DesktopHost::Parts {
         else
             engine::Log::Warning("Window icon not set: cannot read '" + iconFile + "'");
         renderer = std::make_unique<SdlRenderer>(window->Renderer(), *metrics, assetsDir);
-        drawer = std::make_unique<UiDrawer>(*renderer);
+        presenter = std::make_unique<FramePresenter>(*renderer);
         if (!settings.uiReportFile.empty()) report = std::make_unique<UiReport>(settings.uiReportFile);
     }
 
     void Bind(host::AppInstance& app) {
-        shown = false;
-        overlay = std::make_unique<AdOverlay>(app.Ads(), app.Clock(), app.Options().ads.rewardSeconds);
-        card = std::make_unique<ReviewCard>(app.Review(), SystemLanguage(app));
+        presenter->Bind(app, SystemLanguage(app));
         renderer->Textures().SetAssetsDir(app.Options().assetsDir);
         window->SetTitle(AppName(app));
     }
 
     // Before the app instance goes: the overlay and the card hold subscriptions to its sandboxes.
-    void Unbind() {
-        card.reset();
-        overlay.reset();
-    }
+    void Unbind() { presenter->Unbind(); }
 
-    // Draws the frame unless it would look exactly like the one on screen (and `force` is off);
-    // true when something was drawn, to be presented. The focus ring is part of the picture, so
-    // moving the focus counts as a change.
-    bool Draw(host::AppInstance& app, bool force) {
-        const engine::Scene& scene = app.Scene();
-        const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
-        overlay->Update();
-        card->Update();
-        const engine::GameObject* focused = app.Focus().Focused(scene);
-        auto pass = [&](bool recordOnly) {
-            renderer->BeginFrame(size.x, size.y, recordOnly);
-            drawer->Draw(scene, focused);
-            overlay->Draw(*renderer, size);
-            card->Draw(*renderer, size);
-        };
-        // A still screen (a menu waiting for a tap) costs a walk over the scene, not a redraw. A frame
-        // that is drawn whatever it shows (the first one among them) needs no such walk first:
-        // drawing it yields the same fingerprint.
-        if (!force && shown) {
-            pass(true);
-            if (renderer->Fingerprint() == shownFingerprint) return false;
-        }
-        pass(false);
-        renderer->EndFrame();
-        shown = true;
-        shownFingerprint = renderer->Fingerprint();
-        return true;
-    }
+    bool Draw(host::AppInstance& app, bool force) { return presenter->Draw(app, force); }
 
     CanvasMapping Mapping(const engine::Scene& scene) const {
         const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
@@ -157,11 +122,11 @@ struct DesktopHost::Parts {
         return Mapping(scene).ToCanvas(window->ToPixels(x, y));
     }
 
-    bool Modal() const { return card->Visible() || overlay->FullScreen(); }
+    bool Modal() const { return presenter->Card().Visible() || presenter->Overlay().FullScreen(); }
 
     // A tap that an overlay takes: the rating card first (it is drawn on top), then the ads.
     bool OverlayTap(engine::Vec2 point, engine::Vec2 size) {
-        return card->Tap(point, size) || overlay->Tap(point, size);
+        return presenter->Card().Tap(point, size) || presenter->Overlay().Tap(point, size);
     }
 
     void HandleWindowEvent(const SDL_Event& event) {
@@ -223,7 +188,7 @@ struct DesktopHost::Parts {
         if (action.back) {
             // The back key closes the rating card; a full-screen ad ignores it (as the input
             // blocker does); otherwise it is the app's.
-            if (!card->Back() && !overlay->FullScreen()) input.QueueBack();
+            if (!presenter->Card().Back() && !presenter->Overlay().FullScreen()) input.QueueBack();
             return;
         }
         if (action.key) {
@@ -232,15 +197,15 @@ struct DesktopHost::Parts {
             // never gets stuck behind one.
             if (!Modal())
                 input.QueueKey(*action.key);
-            else if (*action.key == engine::NavKey::Activate && !card->Visible())
-                overlay->Close(size);
+            else if (*action.key == engine::NavKey::Activate && !presenter->Card().Visible())
+                presenter->Overlay().Close(size);
             return;
         }
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN: {
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 engine::Vec2 p = CanvasPoint(scene, event.button.x, event.button.y);
-                auto targets = overlay->Targets(size);
+                auto targets = presenter->Overlay().Targets(size);
                 if (Modal() || (targets.banner && targets.banner->Contains(p))) {
                     modalPress = true;
                     break;
@@ -282,8 +247,8 @@ struct DesktopHost::Parts {
         const engine::Scene& scene = app.Scene();
         OverlayState state;
         if (const engine::GameObject* focused = app.Focus().Focused(scene)) state.focused = focused->Path();
-        state.ads = overlay->Targets(UiDrawer::ReferenceSize(scene));
-        state.reviewVisible = card->Visible();
+        state.ads = presenter->Overlay().Targets(UiDrawer::ReferenceSize(scene));
+        state.reviewVisible = presenter->Card().Visible();
         state.paused = paused;
         report->Update(scene, Mapping(scene), window->PointsPerPixel(), state);
     }

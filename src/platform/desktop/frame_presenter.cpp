@@ -1,0 +1,52 @@
+#include "platform/desktop/frame_presenter.h"
+
+#include "platform/engine/visual_revision.h"
+#include "platform/host/app_instance.h"
+
+namespace desktop {
+
+void FramePresenter::Bind(host::AppInstance& app, const std::string& systemLanguage) {
+    shown_ = false;
+    overlay_ = std::make_unique<AdOverlay>(app.Ads(), app.Clock(), app.Options().ads.rewardSeconds);
+    card_ = std::make_unique<ReviewCard>(app.Review(), systemLanguage);
+}
+
+void FramePresenter::Unbind() {
+    card_.reset();
+    overlay_.reset();
+}
+
+bool FramePresenter::Draw(host::AppInstance& app, bool force) {
+    const engine::Scene& scene = app.Scene();
+    const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
+    overlay_->Update();
+    card_->Update();
+    // The revision is read before drawing: a change made while this frame is drawn (from another
+    // thread) shows in the next one.
+    const std::uint64_t revision = engine::VisualRevision();
+    // The ads and the card are the host's own and small: what they would draw is recorded (nothing
+    // at all while neither is up) and compared with what is on screen. The record also holds the
+    // window's size.
+    renderer_.BeginFrame(size.x, size.y, true);
+    overlay_->Draw(renderer_, size);
+    card_->Draw(renderer_, size);
+    const std::uint64_t layers = renderer_.Fingerprint();
+    // Where the ring goes is the focused widget's rectangle, which the revision covers.
+    const engine::GameObject* focused = app.Focus().Focused(app.Scene());
+    if (!force && shown_ && revision == shownRevision_ && layers == shownLayers_ && focused == shownFocus_)
+        return false;
+
+    renderer_.BeginFrame(size.x, size.y);
+    drawer_.Draw(scene, focused);
+    overlay_->Draw(renderer_, size);
+    card_->Draw(renderer_, size);
+    renderer_.EndFrame();
+    shown_ = true;
+    shownRevision_ = revision;
+    shownLayers_ = layers;
+    shownFocus_ = focused;
+    ++drawnFrames_;
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,54 @@
+// FramePresenter: what the window shows each frame: the scene's widgets, then the sandbox ads and
+// the store's rating card over them. It draws a frame only when something drawn changed since the
+// frame on screen: the scene's visual revision (engine/visual_revision.h: objects switched, looks,
+// texts, rectangles, input), the focused widget (its ring is drawn here), or what the ads and the
+// card would draw. A still screen therefore
+// costs a comparison, not a walk over the scene. It never presents on its own and never changes
+// the scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/desktop/ad_overlay.h"
+#include "platform/desktop/review_card.h"
+#include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/ui_drawer.h"
+
+namespace host {
+class AppInstance;
+}
+
+namespace desktop {
+
+class FramePresenter {
+public:
+    explicit FramePresenter(SdlRenderer& renderer) : renderer_(renderer), drawer_(renderer) {}
+
+    // The overlay and the card follow one app instance at a time (a scenario's restart makes another).
+    void Bind(host::AppInstance& app, const std::string& systemLanguage);
+    // Before the instance goes: the overlay and the card hold subscriptions to its sandboxes.
+    void Unbind();
+
+    // Draws the frame unless it would look exactly like the one on screen (and `force` is off);
+    // true when something was drawn, to be presented.
+    bool Draw(host::AppInstance& app, bool force);
+    // How many frames Draw has drawn.
+    std::uint64_t DrawnFrames() const { return drawnFrames_; }
+
+    AdOverlay& Overlay() { return *overlay_; }
+    ReviewCard& Card() { return *card_; }
+
+private:
+    SdlRenderer& renderer_;
+    UiDrawer drawer_;
+    std::unique_ptr<AdOverlay> overlay_;
+    std::unique_ptr<ReviewCard> card_;
+    bool shown_ = false;  // whether a frame is on screen, and what it was drawn from
+    std::uint64_t shownRevision_ = 0;
+    std::uint64_t shownLayers_ = 0;
+    const engine::GameObject* shownFocus_ = nullptr;
+    std::uint64_t drawnFrames_ = 0;
+};
+
+}  // namespace desktop
