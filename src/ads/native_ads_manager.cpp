@@ -207,7 +207,7 @@ void NativeAdsManager::InitIcon() {
         return;
     }
     if (appIcon == nullptr) return;
-    appIcon->texture = std::move(icon);
+    appIcon->SetTexture(std::move(icon));
     WarnUnless(nativeAd->RegisterIconImageGameObject(&appIcon->Object()), "RegisterIconImageGameObject");
 }
 
@@ -252,7 +252,7 @@ void NativeAdsManager::InitBigImage() {
         return;
     }
     if (bigImage == nullptr) return;
-    bigImage->texture = images.front();
+    bigImage->SetTexture(images.front());
     nativeAd->RegisterImageGameObjects({&bigImage->Object()});
 }
 

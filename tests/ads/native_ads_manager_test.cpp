@@ -286,9 +286,9 @@ TEST(NativeAdsManager, FillsEachPresentAssetAndHidesEachMissingOne) {
     auto full = s.Load(FullAssets());
     s.Frame();
     EXPECT_TRUE(s.icon->Object().ActiveSelf());
-    EXPECT_EQ(s.icon->texture->label, "icon");
+    EXPECT_EQ(s.icon->GetTexture()->label, "icon");
     EXPECT_TRUE(s.bigImage->Object().ActiveSelf());
-    EXPECT_EQ(s.bigImage->texture->label, "image");
+    EXPECT_EQ(s.bigImage->GetTexture()->label, "image");
     EXPECT_EQ(full->RegisteredObjects(NativeAsset::Image),
               std::vector<engine::GameObject*>{&s.bigImage->Object()});
     EXPECT_EQ(s.body->Text(), "Body");

@@ -36,8 +36,8 @@ struct LinkScene {
         rect.SetSizeDelta({1000, 400});
         label = &text.AddComponent<engine::TextLabel>();
         label->raycastTarget = true;
-        label->text = R"(Read <link="https://example.org/privacy">the policy</link> or )"
-                      R"(<link="https://example.org/help">the help</link>.)";
+        label->SetText(R"(Read <link="https://example.org/privacy">the policy</link> or )"
+                       R"(<link="https://example.org/help">the help</link>.)");
         text.AddComponent<LinkInText>();
         scene.Start();
     }

@@ -146,12 +146,12 @@ TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguage) {
         const engine::Rect box = label->Object().Rect()->LayoutRect();
         for (const auto& key : keys) {
             for (const auto& code : kLocales) {
-                label->text = table->Find(key, code).value_or("");
+                label->SetText(table->Find(key, code).value_or(""));
                 auto laidOut = label->Layout(metrics);
                 bool fits = laidOut.height <= box.height + 0.5f;
                 for (const auto& piece : laidOut.pieces) {
                     auto end = piece.text.find_last_not_of(' ');
-                    float width = metrics.Width(piece.text.substr(0, end + 1), label->fontSize, piece.bold);
+                    float width = metrics.Width(piece.text.substr(0, end + 1), label->FontSize(), piece.bold);
                     fits = fits && piece.x >= box.x - 0.5f && piece.x + width <= box.x + box.width + 0.5f;
                 }
                 if (!fits) overflows.push_back(label->Object().Path() + " " + key + " [" + code + "]");
@@ -201,9 +201,9 @@ TEST_F(ShippedTranslations, ModTableDescriptionPagesAndListEntriesAgree) {
 TEST_F(ShippedTranslations, EverySpriteAndSoundOfTheLayoutIsInTheAssetFolder) {
     std::vector<std::string> absent;
     for (auto* image : AllComponents<engine::Image>(scene)) {
-        if (image->sprite.empty()) continue;
-        if (!fs::is_regular_file(fs::path(ADDON_ASSETS_DIR) / "images" / image->sprite))
-            absent.push_back(image->Object().Path() + ": images/" + image->sprite);
+        if (image->Sprite().empty()) continue;
+        if (!fs::is_regular_file(fs::path(ADDON_ASSETS_DIR) / "images" / image->Sprite()))
+            absent.push_back(image->Object().Path() + ": images/" + image->Sprite());
     }
     for (auto* sounds : AllComponents<SoundsManager>(scene)) {
         if (!fs::is_regular_file(fs::path(ADDON_ASSETS_DIR) / sounds->clickClip))

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/log.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/inject/container.h"
 #include "platform/tween/tween_runner.h"
 
@@ -88,6 +89,7 @@ GameObject& Scene::CreateRoot(std::string name, bool active) {
 void Scene::OnAttached(Component& component) {
     component.sequence_ = nextSequence_++;
     ordered_.push_back(&component);
+    MarkVisualsChanged();
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
     component.created_ = true;
@@ -160,6 +162,7 @@ void Scene::Activate(GameObject& object) {
     std::vector<GameObject*> objects;
     CollectActivating(object, objects);
     for (auto* o : objects) o->activeInHierarchy_ = true;
+    MarkVisualsChanged();
     if (started_) CreateAndEnable(objects);
 }
 
@@ -189,6 +192,7 @@ void Scene::Deactivate(GameObject& object) {
     std::vector<GameObject*> objects;
     CollectActive(object, objects);
     for (auto* o : objects) o->activeInHierarchy_ = false;
+    MarkVisualsChanged();
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -206,6 +210,7 @@ void Scene::Destroy(GameObject& object) {
     std::vector<GameObject*> objects;
     CollectAll(object, objects);
     for (auto* o : objects) o->destroyed_ = true;
+    MarkVisualsChanged();
     for (auto* o : objects) {
         for (auto& c : o->components_) {
             if (!c->enabled_) continue;
@@ -268,8 +273,10 @@ void Scene::RunFrame() {
     const std::uint64_t routineFrame = frame_ + 1;
     routines_.SetFrame(routineFrame);
 
-    // 1. input
-    for (const auto& event : input_.BeginFrame()) {
+    // 1. input; whatever it does (a pressed look, a focus moved), a frame with input draws again
+    const auto events = input_.BeginFrame();
+    if (!events.empty() || input_.BackKeyDown()) MarkVisualsChanged();
+    for (const auto& event : events) {
         if (!pointerHandler_) continue;
         try {
             pointerHandler_(*this, event);

@@ -48,7 +48,8 @@ struct Codec;
 template <class Owner>
 struct FieldInfo {
     std::string name;
-    using Read = void(Owner&, const Json&, LoadContext&, const std::string& jsonPath, engine::Component* owner);
+    using Read = void(Owner&, const Json&, LoadContext&, const std::string& jsonPath,
+                      engine::Component* owner);
     std::function<Read> read;
 };
 
@@ -62,7 +63,8 @@ class ComponentFields {
 public:
     template <class C, class V>
     ComponentFields& Field(std::string name, V C::*member) {
-        static_assert(std::is_base_of_v<engine::Component, C>, "a component field must belong to a component");
+        static_assert(std::is_base_of_v<engine::Component, C>,
+                      "a component field must belong to a component");
         if (FindField(name)) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [member](engine::Component& c, const Json& j, LoadContext& ctx,
                                                      const std::string& path, engine::Component*) {
@@ -72,9 +74,11 @@ public:
     }
     // A setting behind a getter and a setter (the setter may note the change): the layout's value is
     // read over the current one, then handed to the setter.
-    template <class C, class V>
-    ComponentFields& Property(std::string name, V (C::*get)() const, void (C::*set)(V)) {
-        static_assert(std::is_base_of_v<engine::Component, C>, "a component setting must belong to a component");
+    template <class C, class G, class S>
+    ComponentFields& Property(std::string name, G (C::*get)() const, void (C::*set)(S)) {
+        using V = std::remove_cvref_t<S>;
+        static_assert(std::is_base_of_v<engine::Component, C>,
+                      "a component setting must belong to a component");
         if (FindField(name)) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [get, set](engine::Component& c, const Json& j, LoadContext& ctx,
                                                        const std::string& path, engine::Component*) {
@@ -137,7 +141,8 @@ private:
 };
 
 // Names for an enum's values in layouts: specialise with a static table.
-//   template <> struct EnumNames<engine::TextAlignment> { static constexpr std::pair<const char*, int> values[] = {...}; };
+//   template <> struct EnumNames<engine::TextAlignment> { static constexpr std::pair<const char*, int>
+//   values[] = {...}; };
 template <class E>
 struct EnumNames;
 
@@ -178,9 +183,10 @@ struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, boo
     static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
         if (!j.is_number_integer()) ctx.Fail(path, "expected an integer, found " + JsonTypeName(j));
         using Limits = std::numeric_limits<V>;
-        bool inRange = j.is_number_unsigned()
-                           ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max())
-                           : Limits::is_signed && j.get<std::int64_t>() >= static_cast<std::int64_t>(Limits::min());
+        bool inRange =
+            j.is_number_unsigned()
+                ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max())
+                : Limits::is_signed && j.get<std::int64_t>() >= static_cast<std::int64_t>(Limits::min());
         if (!inRange)
             ctx.Fail(path, "expected an integer from " + std::to_string(Limits::min()) + " to " +
                                std::to_string(Limits::max()) + ", found " + j.dump());
@@ -199,7 +205,8 @@ struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 
 template <>
 struct Codec<std::string> {
-    static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path,
+                     engine::Component*) {
         if (!j.is_string()) ctx.Fail(path, "expected a string, found " + JsonTypeName(j));
         out = j.get<std::string>();
     }
@@ -211,19 +218,22 @@ void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const std::s
 
 template <>
 struct Codec<engine::Vec2> {
-    static void Read(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path,
+                     engine::Component*) {
         ReadVec2(j, out, ctx, path);
     }
 };
 template <>
 struct Codec<engine::Vec3> {
-    static void Read(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path,
+                     engine::Component*) {
         ReadVec3(j, out, ctx, path);
     }
 };
 template <>
 struct Codec<engine::Color> {
-    static void Read(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path,
+                     engine::Component*) {
         ReadColor(j, out, ctx, path);
     }
 };
@@ -294,7 +304,8 @@ struct Codec<engine::GameObject*> {
 
 template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<engine::Component, T>>> {
-    static void Read(const Json& j, T*& out, LoadContext& ctx, const std::string& path, engine::Component* owner) {
+    static void Read(const Json& j, T*& out, LoadContext& ctx, const std::string& path,
+                     engine::Component* owner) {
         if (j.is_null()) {
             out = nullptr;
             return;
@@ -314,8 +325,9 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<engine::Component, T>>> {
 };
 
 template <class V>
-void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, std::size_t index, LoadContext& ctx,
-                                          const std::string& path, engine::Component* owner) {
+void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, std::size_t index,
+                                          LoadContext& ctx, const std::string& path,
+                                          engine::Component* owner) {
     Codec<V>::Read(j, out[index], ctx, path, owner);
 }
 
@@ -327,18 +339,22 @@ struct Codec<engine::UiEvent<A...>> {
                      engine::Component* owner) {
         if (!j.is_array()) ctx.Fail(path, "expected an array of method bindings, found " + JsonTypeName(j));
         for (std::size_t i = 0; i < j.size(); ++i) {
-            ctx.DeferCall(owner, j[i], path + "[" + std::to_string(i) + "]", [&out](std::function<void()> call) {
-                out.AddPersistentListener([call = std::move(call)](A...) { call(); });
-            });
+            ctx.DeferCall(owner, j[i], path + "[" + std::to_string(i) + "]",
+                          [&out](std::function<void()> call) {
+                              out.AddPersistentListener([call = std::move(call)](A...) { call(); });
+                          });
         }
     }
 };
 
 // Records: any type with `static void Describe(layout::RecordFields<R>&)`.
 template <class R>
-    requires requires(RecordFields<R>& f) { R::Describe(f); }
+requires requires(RecordFields<R>& f) {
+    R::Describe(f);
+}
 struct Codec<R> {
-    static void Read(const Json& j, R& out, LoadContext& ctx, const std::string& path, engine::Component* owner) {
+    static void Read(const Json& j, R& out, LoadContext& ctx, const std::string& path,
+                     engine::Component* owner) {
         if (!j.is_object()) ctx.Fail(path, "expected an object, found " + JsonTypeName(j));
         RecordFields<R> fields;
         R::Describe(fields);

@@ -90,8 +90,8 @@ void TweenController::AddAlphaTween(std::optional<Sequence>& tweenSequence,
                                     Placement placement) {
     float to = PrepareTargetObjectAlpha(animationElement, isReverse);
     engine::Image* target = animationElement.Target();
-    auto tween = engine::tween::FadeTo([target] { return target->color; },
-                                       [target](engine::Color value) { target->color = value; }, to,
+    auto tween = engine::tween::FadeTo([target] { return target->GetColor(); },
+                                       [target](engine::Color value) { target->SetColor(value); }, to,
                                        animationElement.AnimationElementModel().duration)
                      .SetLink(target->Lifetime());
     auto& sequence = EnsureSequence(tweenSequence);

@@ -1,5 +1,5 @@
-#include "platform/desktop/software_renderer_test_base.h"
 #include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/software_renderer_test_base.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
 
     engine::Image& Fill(engine::GameObject& object, engine::Color color) {
         auto& image = object.AddComponent<engine::Image>();
-        image.color = color;
+        image.SetColor(color);
         return image;
     }
 
@@ -104,10 +104,10 @@ TEST_F(DrawnScene, ScrollViewClipsItsContentToTheViewport) {
 
 TEST_F(DrawnScene, CanvasGroupFadesItsWholeSubtree) {
     auto& group = Box(*canvas, "Group", {0, 0, 1080, 1920});
-    group.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    group.AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
     Fill(Box(group, "Black", {200, 200, 400, 400}), {0, 0, 0, 1});
     auto& hidden = Box(*canvas, "Hidden", {600, 200, 400, 400});
-    hidden.AddComponent<engine::CanvasGroup>().alpha = 0;
+    hidden.AddComponent<engine::CanvasGroup>().SetAlpha(0);
     Fill(Box(hidden, "Black", {600, 200, 400, 400}), {0, 0, 0, 1});
     Draw();
     EXPECT_NEAR(At(400, 400).r, 128, 2);
@@ -115,7 +115,7 @@ TEST_F(DrawnScene, CanvasGroupFadesItsWholeSubtree) {
 }
 
 TEST_F(DrawnScene, RoundedCornersLeaveTheCornersUnpainted) {
-    Fill(Box(*canvas, "Round", {200, 200, 400, 200}), {0, 0, 1, 1}).cornerRadius = 60;
+    Fill(Box(*canvas, "Round", {200, 200, 400, 200}), {0, 0, 1, 1}).SetCornerRadius(60);
     Draw();
     EXPECT_EQ(At(202, 202).r, 255) << "corner painted";
     EXPECT_EQ(At(400, 300).r, 0);
@@ -125,7 +125,7 @@ TEST_F(DrawnScene, RoundedCornersLeaveTheCornersUnpainted) {
 TEST_F(DrawnScene, HeldButtonLooksDarker) {
     auto& held = Box(*canvas, "Held", {100, 100, 300, 300});
     Fill(held, {0.5f, 0.5f, 0.5f, 1});
-    held.AddComponent<engine::Button>().pressed = true;
+    held.AddComponent<engine::Button>().SetPressed(true);
     Fill(Box(*canvas, "Idle", {500, 100, 300, 300}), {0.5f, 0.5f, 0.5f, 1});
     Draw();
     EXPECT_LT(At(250, 250).r, At(650, 250).r - 10);
@@ -134,10 +134,10 @@ TEST_F(DrawnScene, HeldButtonLooksDarker) {
 TEST_F(DrawnScene, TextIsDrawnWhereItsLayoutPutsIt) {
     auto& box = Box(*canvas, "Label", {100, 1000, 880, 300});
     auto& label = box.AddComponent<engine::TextLabel>();
-    label.text = "Установить вручную: a long line that has to wrap inside its box";
-    label.color = {0, 0, 0, 1};
-    label.fontSize = 60;
-    label.alignment = engine::TextAlignment::TopLeft;
+    label.SetText("Установить вручную: a long line that has to wrap inside its box");
+    label.SetColor({0, 0, 0, 1});
+    label.SetFontSize(60);
+    label.SetAlignment(engine::TextAlignment::TopLeft);
     Draw();
     auto layout = label.Layout(*metrics);
     ASSERT_GE(layout.pieces.size(), 2u) << "the text should wrap";
@@ -152,7 +152,7 @@ TEST_F(DrawnScene, TextIsDrawnWhereItsLayoutPutsIt) {
 TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
     auto& image = Fill(Box(*canvas, "Box", {100, 100, 300, 300}), {0, 0, 1, 1});
     auto& label = Box(*canvas, "Label", {100, 1000, 880, 200}).AddComponent<engine::TextLabel>();
-    label.text = "Pastel Wool";
+    label.SetText("Pastel Wool");
     scene.Start();
     auto record = [&] {
         renderer->BeginFrame(1080, 1920, true);
@@ -169,8 +169,14 @@ TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
         const char* name;
         std::function<void()> change, undo;
     } cases[] = {
-        {"colour", [&] { image.color.g = 0.5f; }, [&] { image.color.g = 0; }},
-        {"text", [&] { label.text = "Pastel Wooll"; }, [&] { label.text = "Pastel Wool"; }},
+        {"colour",
+         [&] {
+             image.SetColor({0, 0.5f, 1, 1});
+         },
+         [&] {
+             image.SetColor({0, 0, 1, 1});
+         }},
+        {"text", [&] { label.SetText("Pastel Wooll"); }, [&] { label.SetText("Pastel Wool"); }},
         {"position", [&] { nudge(1); }, [&] { nudge(-1); }},
         {"switched off", [&] { image.Object().SetActive(false); }, [&] { image.Object().SetActive(true); }},
     };

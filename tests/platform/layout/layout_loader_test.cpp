@@ -151,10 +151,10 @@ TEST_F(LayoutLoaderOnGoodFile, SetsGivenSettingsAndKeepsDefaultsForOmittedOnes) 
     EXPECT_EQ(rect->SizeDelta(), (engine::Vec2{100, 100}));
     EXPECT_EQ(rect->LocalScale(), (engine::Vec3{2, 2, 1})) << "a two-number scale keeps z";
     auto* label = title.GetComponent<engine::TextLabel>();
-    EXPECT_EQ(label->text, "Hello");
-    EXPECT_EQ(label->alignment, engine::TextAlignment::TopLeft);
-    EXPECT_FLOAT_EQ(label->fontSize, 40);
-    EXPECT_EQ(label->color, (engine::Color{1, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(label->Text(), "Hello");
+    EXPECT_EQ(label->Alignment(), engine::TextAlignment::TopLeft);
+    EXPECT_FLOAT_EQ(label->FontSize(), 40);
+    EXPECT_EQ(label->GetColor(), (engine::Color{1, 0, 0, 128 / 255.0f}));
 
     auto* canvas = Find(scene, "Canvas").GetComponent<engine::Canvas>();
     EXPECT_FLOAT_EQ(canvas->ReferenceWidth(), 720);
@@ -182,20 +182,20 @@ TEST_F(LayoutLoaderOnGoodFile, InstantiatesATemplateOncePerUseWithItsOwnParamete
     EXPECT_EQ(second.label, "Page 2 of 2");
     EXPECT_EQ(first.target, &Find(scene, "Canvas/Pages/First/Body"));
     EXPECT_EQ(second.target, &Find(scene, "Canvas/Pages/Second/Body"));
-    EXPECT_EQ(Find(scene, "Canvas/Pages/First/Body").GetComponent<engine::TextLabel>()->text, "first");
-    EXPECT_EQ(Find(scene, "Canvas/Pages/Second/Body").GetComponent<engine::TextLabel>()->text, "second");
+    EXPECT_EQ(Find(scene, "Canvas/Pages/First/Body").GetComponent<engine::TextLabel>()->Text(), "first");
+    EXPECT_EQ(Find(scene, "Canvas/Pages/Second/Body").GetComponent<engine::TextLabel>()->Text(), "second");
     EXPECT_EQ(layout.PathOf(Find(scene, "Canvas/Pages/Second/Body")),
               "$.objects[0].children[1].children[1](template Page).children[0]");
 }
 
 TEST_F(LayoutLoaderOnGoodFile, TemplateFilesNestTheirOwnTemplatesRelativeToThemselves) {
     auto& card = Find(scene, "Canvas/Pages/Card");
-    EXPECT_EQ(card.GetComponent<engine::Image>()->sprite, "cards/Card.png");
+    EXPECT_EQ(card.GetComponent<engine::Image>()->Sprite(), "cards/Card.png");
     auto* caption = Find(scene, "Canvas/Pages/Card/Caption").GetComponent<engine::TextLabel>();
-    EXPECT_EQ(caption->text, "Card");
-    EXPECT_FLOAT_EQ(caption->fontSize, 24);
+    EXPECT_EQ(caption->Text(), "Card");
+    EXPECT_FLOAT_EQ(caption->FontSize(), 24);
     auto* badge = Find(scene, "Canvas/Pages/Card/Badge").GetComponent<engine::Image>();
-    EXPECT_EQ(badge->color, (engine::Color{0, 0.5f, 1, 1}));
+    EXPECT_EQ(badge->GetColor(), (engine::Color{0, 0.5f, 1, 1}));
     EXPECT_EQ(
         layout.PathOf(*badge),
         "$.objects[0].children[1].children[2](template pages/card.json).children[1](template badge.json)"

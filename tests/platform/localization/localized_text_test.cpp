@@ -34,7 +34,7 @@ protected:
     engine::TextLabel& Label(engine::GameObject& object, const std::string& key,
                              const std::string& table = "") {
         auto& label = object.AddComponent<engine::TextLabel>();
-        label.text = "placeholder";
+        label.SetText("placeholder");
         auto& localized = object.AddComponent<LocalizedText>();
         localized.key = key;
         if (!table.empty()) localized.table = table;
@@ -52,18 +52,18 @@ TEST_F(LocalizedTextTest, LabelShowsItsKeyFromCreationAndFollowsEveryLocaleChang
     auto& hiddenRoot = scene.CreateRoot("Hidden");
     auto& hidden = Label(hiddenRoot.AddChild("Back"), "ui_back");
     scene.Start();
-    EXPECT_EQ(install.text, "Install");
-    EXPECT_EQ(other.text, "Add");
+    EXPECT_EQ(install.Text(), "Install");
+    EXPECT_EQ(other.Text(), "Add");
 
     hiddenRoot.SetActive(false);
     system.SetSelectedLocale(Locale::FromCode("ru"));
-    EXPECT_EQ(install.text, "Установить");
-    EXPECT_EQ(other.text, "Добавить");
-    EXPECT_EQ(hidden.text, "Назад") << "a switched-off label stays current";
+    EXPECT_EQ(install.Text(), "Установить");
+    EXPECT_EQ(other.Text(), "Добавить");
+    EXPECT_EQ(hidden.Text(), "Назад") << "a switched-off label stays current";
 
     system.SetSelectedLocale(Locale::FromCode("de"));
-    EXPECT_EQ(install.text, "Installieren");
-    EXPECT_EQ(hidden.text, "Zurück");
+    EXPECT_EQ(install.Text(), "Installieren");
+    EXPECT_EQ(hidden.Text(), "Zurück");
 }
 
 TEST_F(LocalizedTextTest, LabelFirstSwitchedOnLaterGetsTheTextOfTheLocaleSelectedThen) {
@@ -71,12 +71,12 @@ TEST_F(LocalizedTextTest, LabelFirstSwitchedOnLaterGetsTheTextOfTheLocaleSelecte
     auto& label = Label(panel, "ui_back");
     scene.Start();
     system.SetSelectedLocale(Locale::FromCode("de"));
-    EXPECT_EQ(label.text, "placeholder") << "not created yet";
+    EXPECT_EQ(label.Text(), "placeholder") << "not created yet";
 
     panel.SetActive(true);
-    EXPECT_EQ(label.text, "Zurück");
+    EXPECT_EQ(label.Text(), "Zurück");
     system.SetSelectedLocale(Locale::FromCode("ru"));
-    EXPECT_EQ(label.text, "Назад");
+    EXPECT_EQ(label.Text(), "Назад");
 }
 
 TEST_F(LocalizedTextTest, DestroyedLabelIsNoLongerCalledOnALocaleChange) {
@@ -90,7 +90,7 @@ TEST_F(LocalizedTextTest, DestroyedLabelIsNoLongerCalledOnALocaleChange) {
     // sanitizer presets report as a use after free.
     scene.RunFrame();
     system.SetSelectedLocale(Locale::FromCode("ru"));
-    EXPECT_EQ(kept.text, "Назад");
+    EXPECT_EQ(kept.Text(), "Назад");
 }
 
 }  // namespace

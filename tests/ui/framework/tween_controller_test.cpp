@@ -31,13 +31,13 @@ TEST(TweenController, PreparingSetsTheTargetToTheFirstValueAndReturnsTheSecond) 
     auto& move =
         world.AddPositionElement(*world.canvas, "Move", AnimationMode::Append, 0.5f, {0, -100, 0}, {0, 0, 0});
     auto& fade = world.AddAlphaElement(*world.canvas, "Fade", AnimationMode::Append, 0.5f, 0.2f, 0.9f);
-    fade.target->color = {0.1f, 0.2f, 0.3f, 0.5f};
+    fade.target->SetColor({0.1f, 0.2f, 0.3f, 0.5f});
     world.Start();
 
     EXPECT_EQ(world.tweens->PrepareTargetObjectPosition(move, false), (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(move.target->LocalPosition(), (engine::Vec3{0, -100, 0}));
     EXPECT_EQ(world.tweens->PrepareTargetObjectAlpha(fade, true), 0.2f);
-    EXPECT_EQ(fade.target->color, (engine::Color{0.1f, 0.2f, 0.3f, 0.9f})) << "red, green and blue stay";
+    EXPECT_EQ(fade.target->GetColor(), (engine::Color{0.1f, 0.2f, 0.3f, 0.9f})) << "red, green and blue stay";
 }
 
 TEST(TweenController, AppendingToNoSequenceMakesOneAndTheTweenReachesItsValue) {

@@ -10,6 +10,8 @@ void AudioSource::PlayOneShot(const std::string& clip) {
     if (auto* audio = Platform().audio) audio->PlayOneShot(clip, volume);
 }
 
-void AudioSource::Describe(layout::ComponentFields& f) { f.Field("volume", &AudioSource::volume); }
+void AudioSource::Describe(layout::ComponentFields& f) {
+    f.Field("volume", &AudioSource::volume);
+}
 
 }  // namespace engine

@@ -14,12 +14,20 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
-    bool ignoreParentGroups = false;
+
+    // How the subtree is drawn: behind setters, which note a change for the hosts that draw.
+    float Alpha() const { return alpha_; }
+    void SetAlpha(float alpha);
+    bool IgnoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool ignore);
 
     static void Describe(layout::ComponentFields& f);
+
+private:
+    float alpha_ = 1;
+    bool ignoreParentGroups_ = false;
 };
 
 class BoxCollider : public Component {

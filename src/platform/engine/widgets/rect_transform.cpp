@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/layout/fields.h"
 
 namespace engine {
@@ -25,7 +26,10 @@ Rect ParentRect(const GameObject& object) {
 
 }  // namespace
 
-void RectTransform::MarkLayoutsChanged() { layoutRevision.fetch_add(1, std::memory_order_relaxed); }
+void RectTransform::MarkLayoutsChanged() {
+    layoutRevision.fetch_add(1, std::memory_order_relaxed);
+    MarkVisualsChanged();
+}
 
 void RectTransform::Refresh() const {
     const std::uint64_t revision = layoutRevision.load(std::memory_order_relaxed);
@@ -43,8 +47,8 @@ void RectTransform::Refresh() const {
     }
     const Rect& r = layoutRect_;
     const Vec2 p{r.x + r.width * pivot_.x, r.y + r.height * pivot_.y};
-    const std::array<Vec2, 4> local{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
-                                    Vec2{r.x + r.width, r.y}};
+    const std::array<Vec2, 4> local{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height},
+                                    Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
     const bool turned = localRotation_.z != 0;
     const float radians = localRotation_.z * std::numbers::pi_v<float> / 180.0f;
     const float c = turned ? std::cos(radians) : 1.0f, s = turned ? std::sin(radians) : 0.0f;

@@ -33,10 +33,14 @@ public:
     void OnPointerClick(Vec2 position) override;
     bool AcceptsClicks() const override;
 
-    // Pressed feedback for drawing: set while a pointer is down on the button.
-    bool pressed = false;
+    // Pressed feedback for drawing: on while a pointer is down on the button.
+    bool Pressed() const { return pressed_; }
+    void SetPressed(bool pressed);
 
     static void Describe(layout::ComponentFields& f);
+
+private:
+    bool pressed_ = false;
 };
 
 class Toggle : public Component, public PointerClickHandler {

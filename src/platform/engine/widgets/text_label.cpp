@@ -1,6 +1,7 @@
 #include "platform/engine/widgets/text_label.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/layout/fields.h"
 
@@ -8,8 +9,8 @@ namespace layout {
 template <>
 struct EnumNames<engine::TextAlignment> {
     static constexpr std::pair<const char*, int> values[] = {
-        {"TopLeft", 0}, {"Top", 1},        {"TopRight", 2},   {"Left", 3},       {"Center", 4},
-        {"Right", 5},   {"BottomLeft", 6}, {"Bottom", 7},     {"BottomRight", 8}};
+        {"TopLeft", 0}, {"Top", 1},        {"TopRight", 2}, {"Left", 3},       {"Center", 4},
+        {"Right", 5},   {"BottomLeft", 6}, {"Bottom", 7},   {"BottomRight", 8}};
 };
 }  // namespace layout
 
@@ -24,7 +25,8 @@ struct Span {
 };
 
 // Splits markup into spans; unknown tags stay as text.
-std::vector<Span> ParseMarkup(const std::string& text, bool rich, bool baseBold, std::vector<std::string>* links) {
+std::vector<Span> ParseMarkup(const std::string& text, bool rich, bool baseBold,
+                              std::vector<std::string>* links) {
     std::vector<Span> spans;
     if (!rich) {
         spans.push_back({text, -1, baseBold});
@@ -52,7 +54,8 @@ std::vector<Span> ParseMarkup(const std::string& text, bool rich, bool baseBold,
                 } else if (tag.rfind("link=", 0) == 0) {
                     flush();
                     std::string id = tag.substr(5);
-                    if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') && id.back() == id.front())
+                    if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') &&
+                        id.back() == id.front())
                         id = id.substr(1, id.size() - 2);
                     if (links) links->push_back(id);
                     link = links ? static_cast<int>(links->size()) - 1 : 0;
@@ -88,21 +91,21 @@ float EstimatedTextMetrics::Width(std::string_view utf8, float fontSize, bool bo
 
 std::string TextLabel::PlainText() const {
     std::string out;
-    for (auto& span : ParseMarkup(text, richText, bold, nullptr)) out += span.text;
+    for (auto& span : ParseMarkup(text_, richText_, bold_, nullptr)) out += span.text;
     return out;
 }
 
 std::vector<std::string> TextLabel::LinkIds() const {
     std::vector<std::string> links;
-    ParseMarkup(text, richText, bold, &links);
+    ParseMarkup(text_, richText_, bold_, &links);
     return links;
 }
 
 TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
     std::vector<std::string> links;
-    auto spans = ParseMarkup(text, richText, bold, &links);
+    auto spans = ParseMarkup(text_, richText_, bold_, &links);
     Rect box = Object().Rect() ? Object().Rect()->LayoutRect() : Rect{};
-    float lineHeight = metrics.LineHeight(fontSize);
+    float lineHeight = metrics.LineHeight(fontSize_);
 
     // Break spans into words (keeping the spaces with the word before) and lay them in lines.
     struct Word {
@@ -138,8 +141,8 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
             widths.push_back(0);
             continue;
         }
-        float w = metrics.Width(word.text, fontSize, word.bold);
-        if (wrap && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
+        float w = metrics.Width(word.text, fontSize_, word.bold);
+        if (wrap_ && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
             // A trailing space does not count against the width.
             lines.emplace_back();
             widths.push_back(0);
@@ -156,8 +159,8 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
 
     TextLayout layout;
     layout.height = lineHeight * static_cast<float>(lines.size());
-    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
-    int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
+    int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment_) / 3;     // 0 top, 1 middle, 2 bottom
     float top = box.y + box.height;
     if (row == 1) top = box.y + (box.height + layout.height) / 2;
     if (row == 2) top = box.y + layout.height;
@@ -168,7 +171,7 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
             auto& last = lines[i].back().text;
             auto trimmed = last.find_last_not_of(' ');
             std::size_t spaces = trimmed == std::string::npos ? last.size() : last.size() - trimmed - 1;
-            lineWidth -= metrics.Width(std::string(spaces, ' '), fontSize, lines[i].back().bold);
+            lineWidth -= metrics.Width(std::string(spaces, ' '), fontSize_, lines[i].back().bold);
         }
         float left = box.x;
         if (column == 1) left = box.x + (box.width - lineWidth) / 2;
@@ -193,16 +196,48 @@ int TextLabel::FindIntersectingLink(Vec2 point, const TextMetrics& metrics) cons
     return -1;
 }
 
+namespace {
+
+template <class V>
+void TextLabelChange(V& field, V value) {
+    if (field == value) return;
+    field = std::move(value);
+    MarkVisualsChanged();
+}
+
+}  // namespace
+
+void TextLabel::SetText(std::string value) {
+    TextLabelChange(text_, std::move(value));
+}
+void TextLabel::SetFontSize(float size) {
+    TextLabelChange(fontSize_, size);
+}
+void TextLabel::SetAlignment(TextAlignment alignment) {
+    TextLabelChange(alignment_, alignment);
+}
+void TextLabel::SetWrap(bool wrap) {
+    TextLabelChange(wrap_, wrap);
+}
+void TextLabel::SetRichText(bool rich) {
+    TextLabelChange(richText_, rich);
+}
+void TextLabel::SetBold(bool bold) {
+    TextLabelChange(bold_, bold);
+}
+void TextLabel::SetLinkColor(Color color) {
+    TextLabelChange(linkColor_, color);
+}
+
 void TextLabel::Describe(layout::ComponentFields& f) {
     Graphic::Describe(f);
-    f.Field("text", &TextLabel::text)
-        .Field("fontSize", &TextLabel::fontSize)
-        .Field("alignment", &TextLabel::alignment)
-        .Field("wrap", &TextLabel::wrap)
-        .Field("richText", &TextLabel::richText)
-        .Field("bold", &TextLabel::bold)
-        .Field("linkColor", &TextLabel::linkColor);
+    f.Property("text", &TextLabel::Text, &TextLabel::SetText)
+        .Property("fontSize", &TextLabel::FontSize, &TextLabel::SetFontSize)
+        .Property("alignment", &TextLabel::Alignment, &TextLabel::SetAlignment)
+        .Property("wrap", &TextLabel::Wrap, &TextLabel::SetWrap)
+        .Property("richText", &TextLabel::RichText, &TextLabel::SetRichText)
+        .Property("bold", &TextLabel::Bold, &TextLabel::SetBold)
+        .Property("linkColor", &TextLabel::LinkColor, &TextLabel::SetLinkColor);
 }
 
 }  // namespace engine
-

@@ -36,31 +36,36 @@ public:
 
 struct TextPiece {
     std::string text;
-    float x = 0, y = 0;     // top-left corner of the piece, canvas units
+    float x = 0, y = 0;  // top-left corner of the piece, canvas units
     float width = 0, height = 0;
-    int link = -1;          // index into the label's links, or -1
+    int link = -1;  // index into the label's links, or -1
     bool bold = false;
 };
 
 struct TextLayout {
     std::vector<TextPiece> pieces;
-    float height = 0;       // of the whole block
+    float height = 0;  // of the whole block
 };
 
+// Its settings are behind setters, which note a change for the hosts that draw.
 class TextLabel : public Graphic {
 public:
-    std::string text;
-    float fontSize = 40;
-    TextAlignment alignment = TextAlignment::Center;
-    bool wrap = true;
-    bool richText = true;
-    bool bold = false;
-    Color linkColor{0.16f, 0.45f, 0.95f, 1};
-
     TextLabel() { raycastTarget = false; }
 
-    void SetText(std::string value) { text = std::move(value); }
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return text_; }
+    void SetText(std::string value);
+    float FontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    TextAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TextAlignment alignment);
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap);
+    bool RichText() const { return richText_; }
+    void SetRichText(bool rich);
+    bool Bold() const { return bold_; }
+    void SetBold(bool bold);
+    Color LinkColor() const { return linkColor_; }
+    void SetLinkColor(Color color);
 
     // The text without markup (what a reader sees).
     std::string PlainText() const;
@@ -71,6 +76,15 @@ public:
     int FindIntersectingLink(Vec2 point, const TextMetrics& metrics) const;
 
     static void Describe(layout::ComponentFields& f);
+
+private:
+    std::string text_;
+    float fontSize_ = 40;
+    TextAlignment alignment_ = TextAlignment::Center;
+    bool wrap_ = true;
+    bool richText_ = true;
+    bool bold_ = false;
+    Color linkColor_{0.16f, 0.45f, 0.95f, 1};
 };
 
 }  // namespace engine
