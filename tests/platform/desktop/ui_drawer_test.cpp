@@ -10,6 +10,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/event_system.h"
 #include "platform/engine/widgets/graphic.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
@@ -100,6 +101,45 @@ TEST_F(DrawnScene, ScrollViewClipsItsContentToTheViewport) {
     auto above = At(500, 1300), below = At(500, 700);
     EXPECT_EQ(above.g, 255) << "content drawn above the viewport";
     EXPECT_EQ(below.g, 255) << "content drawn below the viewport";
+}
+
+// A list scrolled so that its second entry lies below the viewport. That entry holds a label and a
+// child that overhangs into the viewport: neither is drawn, and no tap reaches them, while the
+// entry that shows is drawn and hit; scrolled into view, the hidden entry is both.
+TEST_F(DrawnScene, ScrolledListEntriesOutsideTheViewportAreNeitherDrawnNorHit) {
+    auto& view = Box(*canvas, "View", {100, 800, 800, 400});
+    auto& scroll = view.AddComponent<engine::ScrollView>();
+    auto& content = Box(view, "Content", {100, 400, 800, 800});
+    scroll.content = content.Rect();
+    auto& shown = Box(content, "Shown", {100, 850, 800, 300});
+    Fill(shown, {1, 0, 0, 1});
+    auto& hidden = Box(content, "Hidden", {100, 450, 800, 300});
+    Fill(hidden, {0, 0, 1, 1});
+    auto& label = Box(hidden, "Label", {100, 450, 800, 300}).AddComponent<engine::TextLabel>();
+    label.SetText("Hidden entry");
+    auto& overhang = Box(hidden, "Overhang", {700, 700, 200, 200});
+    Fill(overhang, {0, 1, 0, 1});
+    scene.Start();
+    auto record = [&] {
+        renderer->BeginFrame(1080, 1920, true);
+        UiDrawer(*renderer).Draw(scene);
+        return renderer->Fingerprint();
+    };
+
+    const auto before = record();
+    label.SetText("Changed while hidden");
+    EXPECT_EQ(record(), before) << "the hidden entry's label was drawn";
+    Draw();
+    EXPECT_EQ(At(800, 870).g, 0) << "the overhanging child of the hidden entry was drawn";
+    EXPECT_EQ(At(800, 870).r, 255);
+    EXPECT_EQ(engine::EventSystem::Raycast(scene, {800, 870}), &shown) << "the hidden entry took the tap";
+    EXPECT_EQ(engine::EventSystem::Raycast(scene, {500, 600}), nullptr) << "below the viewport";
+
+    scroll.SetVerticalNormalizedPosition(0);
+    EXPECT_NE(record(), before);
+    Draw();
+    EXPECT_EQ(At(300, 900).b, 255) << "the entry scrolled into view is drawn";
+    EXPECT_EQ(engine::EventSystem::Raycast(scene, {300, 900}), &hidden);
 }
 
 TEST_F(DrawnScene, CanvasGroupFadesItsWholeSubtree) {
