@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "core/component_catalogue.h"
+#include "page_steps.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -22,46 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Ads are scripted so that none covers the page being timed.
-constexpr const char* kToMainMenu = R"(
-ads manual
-wait 0.2
-ads init
-wait 8
-expect active MainMenu
-expect no-ad
-)";
-
-constexpr const char* kToModList = R"(
-random 1
-tap MainMenu/toModsButton
-frames 2
-wait 2
-expect active ModSelectionScreen
-expect inactive MainMenu
-)";
-
-// No rewarded ad has loaded, so the yes button opens the install page at once.
-constexpr const char* kToResultWithNativeAd = R"(
-random 1 1
-tap ModSelectionScreen/ModItem0
-wait 1
-tap AppDescriptionScreen0/installButton
-expect active WatchAdScreen
-random 1
-tap WatchAdScreen/yesButton
-frames 2
-expect active InstallScreen
-tap InstallScreen/installModButton
-expect active InstallScreenResult
-wait 1.5
-ads load-ok native
-wait 1
-expect active InstallScreenResult
-expect log "NATIVE LOADED "
-expect no-ad
-)";
 
 class App {
 public:
@@ -114,13 +75,13 @@ void PageFrame(benchmark::State& state, std::initializer_list<const char*> steps
 }
 
 void BM_FrameMainMenu(benchmark::State& state) {
-    PageFrame(state, {kToMainMenu});
+    PageFrame(state, {bench::kToMainMenu});
 }
 void BM_FrameModList(benchmark::State& state) {
-    PageFrame(state, {kToMainMenu, kToModList});
+    PageFrame(state, {bench::kToMainMenu, bench::kToModList});
 }
 void BM_FrameResultWithNativeAd(benchmark::State& state) {
-    PageFrame(state, {kToMainMenu, kToModList, kToResultWithNativeAd});
+    PageFrame(state, {bench::kToMainMenu, bench::kToModList, bench::kToResultWithNativeAd});
 }
 
 // The same host, services and frame loop with nothing in the scene.

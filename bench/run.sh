@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps="${1:-21}"
-scripts/build release benchmarks minimal_sdl present_probe addon-installer >/dev/null
+scripts/build release benchmarks window_benchmarks minimal_sdl present_probe addon-installer >/dev/null
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 

@@ -9,7 +9,7 @@ from table import fmt_ns, row, spread  # noqa: E402
 
 runs = {}      # name -> wall time of each repetition, ns
 counters = {}  # name -> {counter: [values]}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
+for b in [b for f in sys.argv[1:] for b in json.load(open(f))["benchmarks"]]:
     if b.get("run_type") != "iteration" or b.get("error_occurred"):
         continue
     # The name without the repetition and iteration parts: "BM_X" or "BM_X/ARG".
@@ -41,9 +41,16 @@ def against(measure, name, base, base_label, limit_ratio):
         f"{r:.2f}x", f"≤ {limit_ratio:g}x", r <= limit_ratio)
 
 
-for name, page in (("BM_FrameMainMenu", "main menu"), ("BM_FrameModList", "mod list"),
-                   ("BM_FrameResultWithNativeAd", "result page, native ad")):
-    against(f"frame: {page}", name, "BM_FrameEmptyLayout", "empty layout", 3)
+# Idle frames of the window, each page against the empty layout; the headless frame below each.
+for page, window, headless in (("main menu", "BM_WindowFrameMainMenu", "BM_FrameMainMenu"),
+                               ("mod list", "BM_WindowFrameModList", "BM_FrameModList"),
+                               ("result page, native ad", "BM_WindowFrameResultWithNativeAd",
+                                "BM_FrameResultWithNativeAd")):
+    against(f"idle window frame: {page}", window, "BM_WindowFrameEmptyLayout", "empty layout, window", 1.5)
+    against(f"↳ headless frame: {page}", headless, "BM_FrameEmptyLayout", "empty layout, headless", 3)
+against("idle window frame: mod list, 1000 mods", "BM_WindowModList/1000/0", "BM_WindowModList/10/0", "10 mods", 2)
+against("drawn window frame: mod list, 1000 mods", "BM_WindowModList/1000/1", "BM_WindowModList/10/1", "10 mods", 2)
+against("first window frame, 1000 mods", "BM_WindowFirstFrame/1000", "BM_WindowFirstFrame/10", "10 mods", 1.3)
 rate = counter("BM_FrameResultWithNativeAd", "sim_s_per_wall_s")
 row("frame rate, slowest page", "", f"{rate:,.0f} sim s / wall s", "", "", "≥ 1000", rate >= 1000)
 
@@ -73,4 +80,4 @@ if large_t in runs and large in runs:
         f"{med(small_t) / med(small):.2f}x", "", None)
 small_f, large_f = catalogue("FirstFrame")
 if small_f in runs and large_f in runs:
-    against("first frame, 1000 mods (headless)", large_f, small_f, "10 mods", 1.3)
+    against("↳ first headless frame, 1000 mods", large_f, small_f, "10 mods", 1.3)
