@@ -73,7 +73,7 @@ public:
             w.renderer.Textures().SetAssetsDir(app.Options().assetsDir);
             // The window host's draw hook in scenario mode.
             app.Scene().SetDrawHook([&w, &app] {
-                const bool drawn = w.presenter.Draw(app.Scene(), w.exposed);
+                const bool drawn = w.presenter.Draw(app, w.exposed);
                 w.exposed = false;
                 SDL_Event event;
                 while (SDL_PollEvent(&event)) {

@@ -42,7 +42,7 @@ engine::Color WithAlpha(engine::Color color, float alpha) {
 
 bool Pressed(const engine::GameObject& object) {
     auto* button = object.GetComponent<engine::Button>();
-    return button && button->pressed;
+    return button && button->Pressed();
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void UiDrawer::DrawObject(const engine::GameObject& object, float parentAlpha) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
     float alpha = parentAlpha;
     for (auto* group : object.GetComponents<engine::CanvasGroup>())
-        alpha = (group->ignoreParentGroups ? 1 : alpha) * group->alpha;
+        alpha = (group->IgnoreParentGroups() ? 1 : alpha) * group->Alpha();
 
     const bool pressed = Pressed(object);
     if (object.Rect() && alpha > 0.002f) {
@@ -103,18 +103,18 @@ void UiDrawer::DrawImage(const engine::Image& image, float alpha, bool pressed) 
     const auto& rect = *image.Object().Rect();
     Corners corners = WorldCorners(rect);
     if (!renderer_.Visible(Bounds(corners))) return;
-    engine::Color color = WithAlpha(image.color, alpha);
+    engine::Color color = WithAlpha(image.GetColor(), alpha);
     if (pressed) {
         // Held down: a shade darker, as a phone button answers a finger.
         color.r *= 0.8f, color.g *= 0.8f, color.b *= 0.8f;
     }
-    const CachedTexture* sprite = renderer_.Textures().Sprite(image.sprite);
+    const CachedTexture* sprite = renderer_.Textures().Sprite(image.Sprite());
     if (!sprite) {
         // A sprite that cannot be read still shows the image's colour.
-        renderer_.FillQuad(corners, color, image.cornerRadius);
+        renderer_.FillQuad(corners, color, image.CornerRadius());
         return;
     }
-    if (image.preserveAspect && sprite->width > 0 && sprite->height > 0) {
+    if (image.PreserveAspect() && sprite->width > 0 && sprite->height > 0) {
         engine::Rect box = rect.LayoutRect();
         float boxAspect = box.width / std::max(box.height, 0.001f);
         float spriteAspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
@@ -133,20 +133,20 @@ void UiDrawer::DrawImage(const engine::Image& image, float alpha, bool pressed) 
 void UiDrawer::DrawRawImage(const engine::RawImage& image, float alpha) {
     // A raw image waits for its picture (the native ad's, once loaded); until then it shows nothing
     // rather than a blank box.
-    const CachedTexture* texture = renderer_.Textures().Raw(image.texture);
+    const CachedTexture* texture = renderer_.Textures().Raw(image.GetTexture());
     if (!texture) return;
     Corners corners = WorldCorners(*image.Object().Rect());
     if (!renderer_.Visible(Bounds(corners))) return;
-    renderer_.DrawTexture(*texture, corners, WithAlpha(image.color, alpha));
+    renderer_.DrawTexture(*texture, corners, WithAlpha(image.GetColor(), alpha));
 }
 
 void UiDrawer::DrawLabel(const engine::TextLabel& label, float alpha) {
-    if (label.text.empty()) return;
+    if (label.Text().empty()) return;
     const engine::TextLayout layout = label.Layout(renderer_.Metrics());
     for (const auto& piece : layout.pieces) {
         const bool link = piece.link >= 0;
-        engine::Color color = WithAlpha(link ? label.linkColor : label.color, alpha);
-        renderer_.DrawText(piece.text, {piece.x, piece.y}, label.fontSize, piece.bold, color, piece.width,
+        engine::Color color = WithAlpha(link ? label.LinkColor() : label.GetColor(), alpha);
+        renderer_.DrawText(piece.text, {piece.x, piece.y}, label.FontSize(), piece.bold, color, piece.width,
                            link);
     }
 }

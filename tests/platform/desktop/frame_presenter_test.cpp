@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/input.h"
 #include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/graphic.h"
 #include "platform/engine/widgets/rect_transform.h"
@@ -44,7 +45,7 @@ protected:
         presenter = std::make_unique<FramePresenter>(*renderer);
         options.onAppCreated = [this](host::AppInstance& app) {
             presenter->Bind(app, "en");
-            app.Scene().SetDrawHook([this, &app] { presenter->Draw(app.Scene(), false); });
+            app.Scene().SetDrawHook([this, &app] { presenter->Draw(app, false); });
         };
         options.onAppEnding = [this](host::AppInstance&) { presenter->Unbind(); };
         host = std::make_unique<headless::HeadlessHost>(options, [](layout::ComponentRegistry&) {});
@@ -114,6 +115,7 @@ TEST_F(PresentedApp, EveryKindOfChangeIsDrawnOnceThenTheScreenIsStillAgain) {
              host->App().Scene().GetInput().QueueTap({5, 5});
          }},
         {"the back key", [&] { host->App().Scene().GetInput().QueueBack(); }},
+        {"focus moved by code", [&] { host->App().Focus().Press(host->App().Scene(), engine::NavKey::Next); }},
         {"destroyed", [&] { host->App().Scene().Destroy(*host->App().Scene().Find("Canvas/Label")); }},
     };
     for (const auto& c : cases) {

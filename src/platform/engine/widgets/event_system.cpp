@@ -97,7 +97,7 @@ T* InParents(GameObject* object) {
 
 void ClearPressed(Scene& scene) {
     for (auto* c : scene.AllComponents())
-        if (auto* b = dynamic_cast<Button*>(c)) b->pressed = false;
+        if (auto* b = dynamic_cast<Button*>(c)) b->SetPressed(false);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
             ClearPressed(scene);
             if (auto* button = InParents<Button>(Raycast(scene, event.position));
                 button && button->AcceptsClicks())
-                button->pressed = true;
+                button->SetPressed(true);
             break;
         }
         case PointerPhase::Up:
