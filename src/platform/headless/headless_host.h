@@ -1,7 +1,8 @@
 // HeadlessHost: runs the app with no window, on a virtual clock, with an opener and an audio output
 // that record instead of acting, a fixed screen and the sandboxes in deterministic mode, so that the
-// same inputs give the same frames on every run. It never reads the real clock during a run and
-// never starts a process; a scenario runner (or a test) drives it frame by frame.
+// same inputs give the same frames on every run; the opener's endings and the game plugin's failures
+// can be scripted. It never reads the real clock during a run and never starts a process; a scenario
+// runner (or a test) drives it frame by frame.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +61,8 @@ public:
 
     void RunFrame() {
         app_->RunFrame();
+        // A file opening that hangs waits out its grace time on the virtual clock.
+        opener_.Advance(options_.frameStep);
         if (frameObserver_) frameObserver_();
     }
     // Called after every frame (the demo prints screen changes from it).
@@ -69,6 +72,7 @@ public:
     host::AppInstance& App() { return *app_; }
     engine::VirtualClock& Clock() { return *clock_; }
     platform::RecordingOpener& Opener() { return opener_; }
+    platform::java::PluginFaultPlan& PluginFaults() { return pluginFaults_; }
     platform::RecordingAudio& Audio() { return audio_; }
     platform::FixedScreen& Screen() { return screen_; }
     const HeadlessOptions& Options() const { return options_; }
@@ -92,6 +96,7 @@ private:
     host::AppCatalogue catalogue_;
     std::unique_ptr<engine::VirtualClock> clock_;
     platform::RecordingOpener opener_;
+    platform::java::PluginFaultPlan pluginFaults_;
     platform::RecordingAudio audio_;
     platform::FixedScreen screen_;
     std::unique_ptr<host::AppInstance> app_;

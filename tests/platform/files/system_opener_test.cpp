@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +17,32 @@
 
 namespace {
 
+using platform::OpenOutcome;
 using platform::SystemOpener;
 using platform::SystemOpenerSettings;
+
+// What a file opening answered, from whichever thread it answered on.
+class Endings {
+public:
+    platform::OpenCallback Callback() {
+        return [this](const OpenOutcome& outcome) {
+            std::lock_guard lock(mutex_);
+            all_.push_back(outcome);
+        };
+    }
+    int Count() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(all_.size());
+    }
+    OpenOutcome First() const {
+        std::lock_guard lock(mutex_);
+        return all_.at(0);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<OpenOutcome> all_;
+};
 
 bool Logged(engine::LogLevel level, const std::string& part) {
     for (const auto& line : engine::Log::Lines()) {
@@ -64,7 +89,7 @@ TEST_F(SystemOpenerTest, ArgumentsArriveVerbatimWithoutAShell) {
     const std::string file = folder.Join("my pack; $(id) 'x'.mcpack");
 
     opener.OpenAddress(address);
-    opener.OpenFile(file);
+    opener.OpenFile(file, nullptr);
 
     EXPECT_EQ(Recorded(addressOut), std::vector<std::string>{address});
     EXPECT_EQ(Recorded(fileOut), std::vector<std::string>{file});
@@ -75,7 +100,7 @@ TEST_F(SystemOpenerTest, ArgumentsArriveVerbatimWithoutAShell) {
 TEST_F(SystemOpenerTest, RelativeFilePathsAreMadeAbsolute) {
     const std::string out = folder.Join("file.out");
     SystemOpener opener({{}, {folder.Join("record"), out}});
-    opener.OpenFile("-addons/x.mcpack");
+    opener.OpenFile("-addons/x.mcpack", nullptr);
     EXPECT_EQ(Recorded(out),
               std::vector<std::string>{std::filesystem::current_path().string() + "/-addons/x.mcpack"});
 }
@@ -117,9 +142,72 @@ TEST_F(SystemOpenerTest, AProgramThatCannotStartIsLoggedNotThrown) {
     }
 }
 
-TEST_F(SystemOpenerTest, AFailingProgramIsReapedAndItsStatusLogged) {
-    SystemOpener opener({{folder.Join("fail")}, {folder.Join("fail")}});
-    opener.OpenFile(folder.Join("x.mcpack"));
+// The endings a file's opener reports, each learnt from the program itself. The grace time is far
+// away, so each program ends well within it.
+TEST_F(SystemOpenerTest, AFileOpeningEndsWithTheProgramsOutcome) {
+    WriteScript("ok", "#!/bin/sh\nexit 0\n");
+    WriteScript("four", "#!/bin/sh\nexit 4\n");
+    WriteScript("killed", "#!/bin/sh\nkill -9 $$\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;
+        OpenOutcome::Kind kind;
+        std::string detail;
+    };
+    const std::string pack = folder.Join("x.mcpack");
+    const Case cases[] = {
+        {"exit 0", {folder.Join("ok")}, OpenOutcome::Kind::Opened, ""},
+        {"exit 4",
+         {folder.Join("four")},
+         OpenOutcome::Kind::Failed,
+         "'" + folder.Join("four") + "' exited with status 4 for '" + pack + "'"},
+        {"a signal",
+         {folder.Join("killed")},
+         OpenOutcome::Kind::Failed,
+         "'" + folder.Join("killed") + "' was ended by signal 9 for '" + pack + "'"},
+        {"not on PATH",
+         {"addon-installer-no-such-opener"},
+         OpenOutcome::Kind::Failed,
+         "cannot start 'addon-installer-no-such-opener' to open '" + pack + "': No such file or directory"},
+        {"no command", {}, OpenOutcome::Kind::Failed, "cannot open '" + pack + "': no command is configured"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Clear();
+        Endings endings;
+        SystemOpener opener({{}, c.command, 3600});
+        opener.OpenFile(pack, endings.Callback());
+        ASSERT_TRUE(testsupport::WaitFor([&] { return endings.Count() == 1; }));
+        const OpenOutcome ending = endings.First();
+        EXPECT_EQ(ending.kind, c.kind);
+        EXPECT_EQ(ending.detail, c.detail);
+        // A failure is the caller's to call an error: the opener only warns.
+        EXPECT_FALSE(Logged(engine::LogLevel::Error, ""));
+        if (c.kind == OpenOutcome::Kind::Failed) {
+            EXPECT_TRUE(Logged(engine::LogLevel::Warning, c.detail));
+        }
+    }
+}
+
+// A program still running when the grace time is over has the file: that is the answer, given once,
+// and the program is still reaped (and its late failure logged) when it ends.
+TEST_F(SystemOpenerTest, AProgramStillRunningAfterTheGraceTimeHasTheFile) {
+    const std::string release = folder.Join("release");
+    WriteScript("wait", "#!/bin/sh\nwhile [ ! -e '" + release + "' ]; do sleep 0.01; done\nexit 5\n");
+    Endings endings;
+    SystemOpener opener({{}, {folder.Join("wait")}, 0});
+    opener.OpenFile(folder.Join("x.mcpack"), endings.Callback());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return endings.Count() == 1; }));
+    EXPECT_EQ(endings.First().kind, OpenOutcome::Kind::HandedOver);
+    std::ofstream(release) << "go";
+    EXPECT_TRUE(
+        testsupport::WaitFor([] { return Logged(engine::LogLevel::Warning, "exited with status 5 for '"); }));
+    EXPECT_EQ(endings.Count(), 1);
+}
+
+TEST_F(SystemOpenerTest, AFailingAddressProgramIsReapedAndItsStatusLogged) {
+    SystemOpener opener({{folder.Join("fail")}, {}});
+    opener.OpenAddress("https://example.org/");
     EXPECT_TRUE(
         testsupport::WaitFor([] { return Logged(engine::LogLevel::Warning, "exited with status 3 for '"); }));
 }

@@ -58,7 +58,7 @@ class ScenarioProbe : public engine::Component {
         const std::string note = "note";
         platform::FileSystem::WriteAllBytes(
             folder + "/note.txt", std::span(reinterpret_cast<const std::uint8_t*>(note.data()), note.size()));
-        Platform().opener->OpenFile(folder + "/note.txt");
+        Platform().opener->OpenFile(folder + "/note.txt", nullptr);
         Platform().opener->OpenAddress("https://example.org/more");
     }
     void Draw() { engine::Log::Info("probe: drew " + std::to_string(Platform().random->Value())); }
