@@ -5,6 +5,7 @@
 
 #include "core/sounds_manager.h"
 #include "install/minecraft_plugin.h"
+#include "platform/engine/log.h"
 #include "platform/engine/services.h"
 #include "platform/inject/container.h"
 #include "platform/layout/fields.h"
@@ -62,7 +63,10 @@ void AppCore::SavingSucceful() {
     windowsManager->HideSavingPopup();
 }
 
-// A failed save leads to the same result page as a successful one; the message is not shown.
-void AppCore::SavingUnssucceful(const std::string&) {
-    windowsManager->HideSavingPopup();
+// The result page would tell the user the pack is on its way: after a failed save the install page
+// stays, and the message says it did not work.
+void AppCore::SavingUnssucceful(const std::string& error) {
+    engine::Log::Error("Manual install failed: " + error);
+    windowsManager->DismissSavingPopup();
+    windowsManager->ShowUniversalMessage("msg_install_failed");
 }

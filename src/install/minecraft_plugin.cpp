@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "install/mc_plugin_callback.h"
 #include "platform/engine/log.h"
@@ -16,6 +17,7 @@
 #include "platform/java/java_calls.h"
 #include "platform/java/java_host.h"
 #include "platform/java/java_object.h"
+#include "platform/java/plugin_fault_plan.h"
 #include "platform/prefs/pref_store.h"
 
 namespace {
@@ -65,12 +67,18 @@ void MinecraftPlugin::OnCreate() {
     // The activity is a local handle: released on the way out, whether Init succeeded or not.
     platform::java::JavaObject activity =
         platform::java::MakeDesktopActivity(host.applicationIdentifier, host.gameDataDir, host.downloadDir);
+    {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->dispatcher = &GetScene().Dispatcher();
+    }
     *minecraftPlugin = platform::java::ConstructObject(kPluginClass);
     platform::java::CallStaticVoid(kPluginClass, "Init", {&activity});
 }
 
 void MinecraftPlugin::OnDestroy() {
     isDestroying = true;
+    std::lock_guard lock(mailbox->mutex);
+    mailbox->dispatcher = nullptr;
 }
 
 void MinecraftPlugin::SetCallbacks(std::function<void()> onSuccess,
@@ -87,6 +95,7 @@ void MinecraftPlugin::SetCallbacks(std::function<void()> onSuccess,
     onOperationError = std::move(onError);
     // Only the Java side keeps the proxy once this returns.
     platform::java::CallStaticVoid(kPluginClass, "SetCallbacks", {&proxy->Object()});
+    proxyGiven = true;
 }
 
 std::string MinecraftPlugin::ProviderName() const {
@@ -94,6 +103,13 @@ std::string MinecraftPlugin::ProviderName() const {
 }
 
 void MinecraftPlugin::CallAddModNative(const std::string& modName, const std::string& saveFileName) {
+    if (auto* faults = Platform().pluginFaults) {
+        if (auto planned = faults->TakeFailure(saveFileName.empty())) {
+            engine::Log::Info("The game plugin is scripted to fail on " + Quoted(modName));
+            Reported(false, *planned);
+            return;
+        }
+    }
     platform::java::CallStaticVoid(kPluginClass, "ApplyMod",
                                    {addonsPath + modName, saveFileName, ProviderName()});
 }
@@ -110,10 +126,45 @@ bool MinecraftPlugin::CheckMcpeInstalled() {
     return platform::java::CallStaticBool(kPluginClass, "IsMcpeInstalled");
 }
 
-bool MinecraftPlugin::AddModFromApp(const std::string& modName) {
-    if (!MoveToPersistFolderInternal(modName)) return false;
-    Require(Platform().opener, "file opener").OpenFile(addonsPath + modName);
-    return true;
+void MinecraftPlugin::AddModFromApp(const std::string& modName,
+                                    std::function<void(const AutoInstallOutcome&)> onEnded) {
+    using Kind = AutoInstallOutcome::Kind;
+    if (!MoveToPersistFolderInternal(modName)) {
+        onEnded({Kind::StagingFailed, {}, {}, stagingError});
+        return;
+    }
+    auto& opener = Require(Platform().opener, "file opener");
+    // The opener may answer on a thread of its own; the answer is handled on the main thread, and
+    // not at all once the bridge is gone.
+    opener.OpenFile(addonsPath + modName, [this, box = mailbox, owner = AsOwner(), modName,
+                                           onEnded](const platform::OpenOutcome& outcome) {
+        std::lock_guard lock(box->mutex);
+        if (box->dispatcher == nullptr) return;
+        box->dispatcher->Enqueue(
+            [this, modName, outcome, onEnded] { OnOpenerEnded(modName, outcome, onEnded); }, owner,
+            "MinecraftPlugin.OnOpenerEnded");
+    });
+}
+
+void MinecraftPlugin::OnOpenerEnded(const std::string& modName, const platform::OpenOutcome& outcome,
+                                    std::function<void(const AutoInstallOutcome&)> onEnded) {
+    using Kind = AutoInstallOutcome::Kind;
+    const std::string staged = addonsPath + modName;
+    if (outcome.kind == platform::OpenOutcome::Kind::Opened) return onEnded({Kind::Opened, staged, {}, {}});
+    if (outcome.kind == platform::OpenOutcome::Kind::HandedOver)
+        return onEnded({Kind::HandedOver, staged, {}, {}});
+    // Nothing on this machine took the file: the plugin brings it into the game's folders itself.
+    engine::Log::Warning("The file opener did not take " + Quoted(modName) + " (" + outcome.detail +
+                         "); importing it into the game's folder");
+    try {
+        AskPlugin(modName, "",
+                  [staged, openerFailure = outcome.detail, onEnded](bool success, const std::string& error) {
+                      onEnded({success ? Kind::Imported : Kind::ImportFailed, staged, openerFailure, error});
+                  });
+    } catch (const std::exception& error) {
+        // AskPlugin has answered the install already; this only says how the call itself ended.
+        engine::Log::Warning("The import call for " + Quoted(modName) + " ended with: " + error.what());
+    }
 }
 
 bool MinecraftPlugin::IsPlainFileName(const std::string& name) {
@@ -135,8 +186,9 @@ platform::HttpRequestSettings MinecraftPlugin::PackRequest(const platform::HttpC
     return settings;
 }
 
+// Whoever asked for the staging reports the failure (the one error line); this is a detail of it.
 bool MinecraftPlugin::RefuseStaging(std::string why) {
-    engine::Log::Error(why);
+    engine::Log::Warning(why);
     stagingError = std::move(why);
     return false;
 }
@@ -178,8 +230,24 @@ void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const st
         if (onOperationError) onOperationError(stagingError);
         return;
     }
-    const std::uint64_t call = ++lastManualCall;
+    AskPlugin(modName, saveFileName, [this](bool success, const std::string& error) {
+        if (success) {
+            if (onOperationSuccess) onOperationSuccess();
+        } else if (onOperationError) {
+            onOperationError(error);
+        }
+    });
+}
+
+void MinecraftPlugin::AskPlugin(const std::string& modName, const std::string& saveFileName,
+                                std::function<void(bool, const std::string&)> onReport) {
+    // One report is awaited at a time; an earlier call still waiting will not get one now.
+    if (waitingCall != 0) Reported(false, "another install began before the plugin reported");
+    // The plugin reports only to a proxy of ours; an import may come before the app has set any.
+    if (!proxyGiven) SetCallbacks(onOperationSuccess, onOperationError);
+    const std::uint64_t call = ++lastCall;
     waitingCall = call;
+    waitingReport = std::move(onReport);
     try {
         CallAddModNative(modName, saveFileName);
     } catch (const std::exception& error) {
@@ -193,27 +261,33 @@ void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const st
 }
 
 void MinecraftPlugin::Reported(bool success, const std::string& error) {
-    if (waitingCall == 0 && timedOutCall != 0) {
-        engine::Log::Warning("Dropped a plugin report that came after its install had timed out");
-        timedOutCall = 0;
+    if (waitingCall == 0) {
+        if (timedOutCall != 0) {
+            engine::Log::Warning("Dropped a plugin report that came after its install had timed out");
+            timedOutCall = 0;
+            return;
+        }
+        // A report nobody waits for (the network path's hand-over) goes to the app's callbacks.
+        if (success) {
+            if (onOperationSuccess) onOperationSuccess();
+        } else if (onOperationError) {
+            onOperationError(error);
+        }
         return;
     }
     waitingCall = 0;
-    if (success) {
-        if (onOperationSuccess) onOperationSuccess();
-    } else if (onOperationError) {
-        onOperationError(error);
-    }
+    auto report = std::exchange(waitingReport, nullptr);
+    if (report) report(success, error);
 }
 
 engine::Routine MinecraftPlugin::ReportTimeoutJob(std::uint64_t call, std::string modName) {
     co_await engine::WaitSeconds{reportTimeout};
     if (waitingCall != call) co_return;
-    waitingCall = 0;
-    timedOutCall = call;
+    // Whoever waits for the report says what failed; this is only a detail of it.
     const std::string why = "The plugin gave no report on " + Quoted(modName) + " in time";
-    engine::Log::Error(why);
-    if (onOperationError) onOperationError(why);
+    engine::Log::Warning(why);
+    Reported(false, why);
+    timedOutCall = call;
 }
 
 void MinecraftPlugin::CheckDirectory() {

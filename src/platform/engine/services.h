@@ -35,7 +35,8 @@ class LocalizationSystem;
 }
 namespace java {
 struct JavaHost;
-}
+class PluginFaultPlan;
+}  // namespace java
 }  // namespace platform
 
 namespace engine {
@@ -62,6 +63,7 @@ struct Services {
     platform::review::ReviewService* review = nullptr;
     platform::localization::LocalizationSystem* localization = nullptr;
     platform::java::JavaHost* java = nullptr;
+    platform::java::PluginFaultPlan* pluginFaults = nullptr;  // headless only: scripted plugin failures
     const TextMetrics* textMetrics = nullptr;  // null: the even estimate
 };
 

@@ -42,6 +42,7 @@ void HeadlessHost::StartApp() {
     host::HostParts parts{*clock_, opener_, audio_, screen_};
     parts.textMetrics = options_.textMetrics;
     parts.deterministic = true;
+    parts.pluginFaults = &pluginFaults_;
     app_ = std::make_unique<host::AppInstance>(options_.app, parts, catalogue_);
     if (options_.onAppCreated) options_.onAppCreated(*app_);
     app_->Start();

@@ -21,6 +21,7 @@
 #include "platform/http/http_client.h"
 #include "platform/inject/container.h"
 #include "platform/java/java_host.h"
+#include "platform/java/plugin_fault_plan.h"
 #include "platform/layout/layout_loader.h"
 #include "platform/localization/localization_system.h"
 #include "platform/prefs/pref_store.h"
@@ -34,8 +35,8 @@ struct AppOptions {
     std::string dataDir;       // the writable persistent data folder
     std::string layoutFile;    // empty: <assetsDir>/layouts/default.json
     std::uint64_t seed = 1;    // random draws and sandbox outcomes
-    std::string gameDir;       // the game's data folder (empty: the plugin's default)
-    std::string downloadsDir;  // where manual installs save (empty: the plugin's default)
+    std::string gameDir;       // the game's data folder (empty: the usual one, UserFolders)
+    std::string downloadsDir;  // where manual installs save (empty: the usual one, UserFolders)
     platform::ads::SandboxAdSettings ads;
     platform::review::SandboxReviewSettings review;
     platform::HttpSettings http;
@@ -50,6 +51,7 @@ struct HostParts {
     platform::Screen& screen;
     const engine::TextMetrics* textMetrics = nullptr;
     bool deterministic = false;  // sandboxes wait for their worker threads each frame
+    platform::java::PluginFaultPlan* pluginFaults = nullptr;  // scripted plugin failures (headless)
 };
 
 // The app's side: which component types a layout may name, and the app's checks of a loaded layout.

@@ -220,6 +220,10 @@ void WindowsManager::HideSavingPopup() {
     Screen(installModResultScreenController, "installModResultScreenController").ShowScreen(false);
 }
 
+void WindowsManager::DismissSavingPopup() {
+    Screen(savingScreenController, "savingScreenController").HideScreen(nullptr);
+}
+
 void WindowsManager::ShowWatchAdPopup(std::function<void()> shownCallback,
                                       std::function<void()> closedCallback) {
     auto& watchAd = Screen(watchAdScreenController, "watchAdScreenController");

@@ -74,7 +74,10 @@ class WindowsManager : public engine::Component {
     void HideHelpScreen(bool withAds = true);
     void HidePrevious();
     void ShowSavingPopup();
+    // Hides the saving pop-up and opens the install result page.
     void HideSavingPopup();
+    // Hides the saving pop-up alone: the install failed, and the page beneath stays.
+    void DismissSavingPopup();
     void ShowWatchAdPopup(std::function<void()> shownCallback = nullptr,
                           std::function<void()> closedCallback = nullptr);
     void HideWatchAdPopup();

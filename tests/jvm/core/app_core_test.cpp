@@ -110,7 +110,8 @@ TEST(AppCore, RestoresTheLanguageAtTheFirstFrameThenHandsOverThePluginCallbacksH
             "WindowsManager: the setting 'savingScreenController' names no screen";
         EXPECT_EQ(ReportOutcome(plugin, "Saved.mcpack"), closesThePopup) << "success report";
         EXPECT_TRUE(fs::is_regular_file(s.downloads / "Saved.mcpack"));
-        EXPECT_EQ(ReportOutcome(plugin, "../Refused.mcpack"), closesThePopup) << "error report, the same way";
+        EXPECT_EQ(ReportOutcome(plugin, "../Refused.mcpack"), closesThePopup)
+            << "error report: it closes the pop-up too";
     }
 }
 

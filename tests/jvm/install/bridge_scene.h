@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/http/http_client.h"
 #include "platform/java/java_calls.h"
 #include "platform/java/java_host.h"
+#include "platform/java/plugin_fault_plan.h"
 #include "platform/prefs/pref_store.h"
 
 namespace bridgetest {
@@ -88,6 +90,7 @@ class BridgeScene {
         services.paths = &paths;
         services.opener = &opener;
         services.java = &java;
+        services.pluginFaults = &faults;
         scene.AddFrameService([this] { http.Poll(); });
         scene.Start();
     }
@@ -99,6 +102,18 @@ class BridgeScene {
     }
 
     fs::path Staged(const std::string& name) const { return data / "addons" / name; }
+
+    // An automatic install, with the frames that bring the opener's answer to the main thread; empty
+    // when no answer came within a few frames.
+    std::optional<AutoInstallOutcome> AutoInstall(const std::string& modName) {
+        auto outcome = std::make_shared<std::optional<AutoInstallOutcome>>();
+        Plugin().AddModFromApp(modName, [outcome](const AutoInstallOutcome& o) {
+            EXPECT_FALSE(outcome->has_value()) << "an install ends once";
+            *outcome = o;
+        });
+        for (int frame = 0; frame < 3 && !outcome->has_value(); ++frame) scene.RunFrame();
+        return *outcome;
+    }
 
     // Runs frames until `done` holds; the HTTP server on the other side runs in real time, so the
     // frames are spaced a little and bounded by a real-time limit.
@@ -124,6 +139,7 @@ class BridgeScene {
     platform::AppPaths paths;
     platform::RecordingOpener opener;
     platform::java::JavaHost java;
+    platform::java::PluginFaultPlan faults;
     std::shared_ptr<Reports> reports = std::make_shared<Reports>();
     // Last, so that it goes first: its components hold pointers to everything above.
     engine::Scene scene{clock};

@@ -28,10 +28,12 @@ TEST(MinecraftPluginFaults, APackThatCannotBeWrittenIsReportedAndNotHandedOn) {
     Reports::Connect(plugin, s.reports);
     WriteBytes(s.data / "addons", "a file where the addons folder should be");
 
-    EXPECT_FALSE(plugin.AddModFromApp(kPack));
+    const auto outcome = s.AutoInstall(kPack);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::StagingFailed);
+    EXPECT_NE(outcome->error.find("Cannot write pack: "), std::string::npos) << outcome->error;
+    EXPECT_EQ(outcome->error, plugin.LastStagingError());
     EXPECT_TRUE(s.opener.Files().empty());
-    EXPECT_NE(plugin.LastStagingError().find("Cannot write pack: "), std::string::npos)
-        << plugin.LastStagingError();
 
     plugin.AddModFromAppManually(kPack, "Saved.mcpack");
     ASSERT_EQ(s.reports->all.size(), 1u);
@@ -77,7 +79,8 @@ TEST(MinecraftPluginFaults, APluginThatNeverReportsTimesOutOnceAndItsLateReportI
     for (int frame = 0; frame < 10; ++frame) s.scene.RunFrame();
     ASSERT_EQ(s.reports->all.size(), 1u);
     EXPECT_FALSE(s.reports->all[0].success);
-    EXPECT_TRUE(jvmtest::LogHasContaining(engine::LogLevel::Error, "gave no report"));
+    // Who waited for the report writes the error line; the bridge adds the detail.
+    EXPECT_TRUE(jvmtest::LogHasContaining(engine::LogLevel::Warning, "gave no report"));
 
     // Reporting again, late: the install it belonged to has been given up on.
     Reports::Connect(plugin, s.reports);

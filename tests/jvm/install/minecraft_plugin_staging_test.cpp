@@ -75,9 +75,13 @@ TEST(MinecraftPluginStaging, APackThatCannotBeReadIsNeitherWrittenNorHandedOn) {
         if (!c.modName.empty() && c.modName.find('/') == std::string::npos)
             WriteBytes(s.Staged(c.modName), "older copy");
 
-        EXPECT_FALSE(plugin.AddModFromApp(c.modName));
+        const auto outcome = s.AutoInstall(c.modName);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::StagingFailed);
+        EXPECT_NE(outcome->error.find(c.logged), std::string::npos) << outcome->error;
         EXPECT_TRUE(s.opener.Files().empty());
-        EXPECT_TRUE(LogHasContaining(LogLevel::Error, c.logged));
+        // The error line is the caller's, who knows which install failed; the bridge only warns.
+        EXPECT_TRUE(LogHasContaining(LogLevel::Warning, c.logged));
         EXPECT_NE(plugin.LastStagingError().find(c.logged), std::string::npos) << plugin.LastStagingError();
 
         // The manual install reports through the error callback, so the saving pop-up closes.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -143,11 +144,124 @@ TEST(MinecraftPlugin, AutomaticInstallStagesThePackThenOpensTheCopy) {
     BridgeScene s;
     MinecraftPlugin& plugin = s.Plugin();
     Reports::Connect(plugin, s.reports);
-    EXPECT_TRUE(plugin.AddModFromApp(kPack));
+    const auto outcome = s.AutoInstall(kPack);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::Opened);
+    EXPECT_EQ(outcome->stagedPath, s.Staged(kPack).string());
     EXPECT_EQ(s.opener.Files(), std::vector<std::string>{s.data.string() + "/addons/" + kPack});
     EXPECT_EQ(ReadBytes(s.Staged(kPack)), ReadBytes(AssetPack(kPack)));
     EXPECT_TRUE(s.reports->all.empty()) << "the automatic install raises neither callback";
     EXPECT_TRUE(jvmtest::Listing(s.downloads).empty());
+    EXPECT_FALSE(fs::exists(s.game / "resource_packs")) << "an opened pack is not imported as well";
+}
+
+// The opener's answer is handled on the main thread, by the dispatcher: not inside the open call,
+// even when the opener answers there.
+TEST(MinecraftPlugin, TheOpenersAnswerArrivesThroughTheDispatcher) {
+    BridgeScene s;
+    std::optional<AutoInstallOutcome> outcome;
+    s.Plugin().AddModFromApp(kPack, [&](const AutoInstallOutcome& o) { outcome = o; });
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(s.scene.Dispatcher().Pending(), 1u);
+    s.scene.RunFrame();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::Opened);
+}
+
+TEST(MinecraftPlugin, AnOpenerThatStillRunsAfterItsGraceTimeHasThePack) {
+    BridgeScene s;
+    s.opener.HangNext();
+    std::optional<AutoInstallOutcome> outcome;
+    s.Plugin().AddModFromApp(kPack, [&](const AutoInstallOutcome& o) { outcome = o; });
+    s.scene.RunFrame();
+    EXPECT_FALSE(outcome);
+    s.opener.Advance(2.0);
+    s.scene.RunFrame();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::HandedOver);
+    EXPECT_FALSE(fs::exists(s.game / "resource_packs"));
+}
+
+// Nothing on the machine takes the file: the plugin imports the staged copy into the game's folders.
+TEST(MinecraftPlugin, WhenTheOpenerFailsThePackIsImportedIntoTheGame) {
+    struct Case {
+        const char* name;
+        void (*script)(platform::RecordingOpener&);
+        std::string openerFailure;  // a part of it
+    };
+    const Case cases[] = {
+        {"exit 4", [](platform::RecordingOpener& o) { o.FailNext(4); }, "exited with status 4"},
+        {"missing", [](platform::RecordingOpener& o) { o.MissingNext(); }, "cannot start 'xdg-open'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeScene s;
+        Reports::Connect(s.Plugin(), s.reports);
+        c.script(s.opener);
+        const auto outcome = s.AutoInstall(kPack);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::Imported) << outcome->error;
+        EXPECT_NE(outcome->openerFailure.find(c.openerFailure), std::string::npos) << outcome->openerFailure;
+        EXPECT_TRUE(fs::is_regular_file(s.game / "resource_packs" / "glow_ore_highlights" / "manifest.json"));
+        EXPECT_TRUE(s.reports->all.empty())
+            << "the import's report is the install's, not the app's callbacks'";
+    }
+}
+
+TEST(MinecraftPlugin, AFailedImportAfterAFailedOpenerLeavesTheGameAsItWas) {
+    struct Case {
+        const char* name;
+        bool scripted;      // the scripted plugin failure, else a real one (no game folder)
+        std::string error;  // a part of it
+    };
+    const Case cases[] = {
+        {"scripted", true, "disk full"},
+        {"the game folder is gone", false, "Minecraft data folder not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BridgeScene s;
+        Reports::Connect(s.Plugin(), s.reports);
+        s.opener.FailNext(4);
+        if (c.scripted) {
+            s.faults.FailNextImport("disk full");
+        } else {
+            fs::remove_all(s.game);
+        }
+        const auto outcome = s.AutoInstall(kPack);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::ImportFailed);
+        EXPECT_NE(outcome->error.find(c.error), std::string::npos) << outcome->error;
+        EXPECT_NE(outcome->openerFailure.find("exited with status 4"), std::string::npos);
+        if (c.scripted) {
+            EXPECT_TRUE(jvmtest::Listing(s.game).empty());
+        } else {
+            EXPECT_FALSE(fs::exists(s.game));
+        }
+        EXPECT_TRUE(s.reports->all.empty());
+    }
+}
+
+// A scripted failure stands for the plugin's own: reported like one, with the plugin not called.
+TEST(MinecraftPlugin, AScriptedPluginFailureIsReportedAsThePluginsOwn) {
+    BridgeScene s;
+    Reports::Connect(s.Plugin(), s.reports);
+    s.faults.FailNextApplyMod("no space left");
+    s.Plugin().AddModFromAppManually(kPack, "Saved.mcpack");
+    s.Plugin().AddModFromAppManually(kPack, "Saved.mcpack");
+    ASSERT_EQ(s.reports->all.size(), 2u);
+    EXPECT_FALSE(s.reports->all[0].success);
+    EXPECT_EQ(s.reports->all[0].error, "no space left");
+    EXPECT_TRUE(s.reports->all[1].success) << "only the next call fails";
+    // An import failure waits for an import: a save passes it by.
+    s.faults.FailNextImport("import only");
+    s.Plugin().AddModFromAppManually(kPack, "Again.mcpack");
+    ASSERT_EQ(s.reports->all.size(), 3u);
+    EXPECT_TRUE(s.reports->all[2].success);
+    s.Plugin().AddModFromAppManually(kPack, "");
+    ASSERT_EQ(s.reports->all.size(), 4u);
+    EXPECT_EQ(s.reports->all[3].error, "import only");
+    EXPECT_FALSE(fs::exists(s.game / "resource_packs"));
 }
 
 TEST(MinecraftPlugin, AppsAreCheckedAndOpenedThroughThePlugin) {

@@ -50,20 +50,23 @@ expect pref sound 0
 }
 
 // Neither install of mod 0 can stage the pack: the automatic one ends on the message and, once the user
-// is back on the main menu, the manual one on the result page without the saving pop-up.
+// is back on the main menu, so does the manual one, its saving pop-up closed; no result page opens.
 // `toInstallPage`: the steps to the install page before the automatic one ("" when it is already on).
 void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage) {
     ASSERT_TRUE(app.Steps(toInstallPage + R"(
 tap InstallScreen/installModButton
 wait 1
 expect active UniversalMessage
+expect inactive InstallScreenResult
 )"));
     EXPECT_TRUE(app.GetBackToMenu());
     ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
 tap InstallScreen/installModManuallyButton
 wait 1
 expect inactive SavingScreen
-expect active InstallScreenResult
+expect inactive InstallScreenResult
+expect active InstallScreen
+expect active UniversalMessage
 )"));
 }
 

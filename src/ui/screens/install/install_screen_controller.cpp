@@ -6,6 +6,7 @@
 #include "core/sounds_manager.h"
 #include "install/minecraft_plugin.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/services.h"
 #include "platform/engine/widgets/selectable.h"
 #include "platform/engine/widgets/text_label.h"
@@ -73,19 +74,63 @@ engine::Routine InstallScreenController::UpdateLanguageJob(int id) {
 
 void InstallScreenController::OnInstallAutoButtonClick() {
     soundsManager->PlayClick();
+    if (installing) {
+        engine::Log::Info("An install is under way; the tap waits for nothing");
+        return;
+    }
     auto& plugin = Plugin(GetScene());
     if (!plugin.CheckMcpeInstalled()) {
         windowsManager->ShowUniversalMessage("msg_not_installed");
         return;
     }
-    windowsManager->installModResultScreenController->ShowScreen(false);
-    // The result page is already up; a pack that could not be staged must not pass for installed.
-    if (!plugin.AddModFromApp(appCore->GetModDescription(modId).modFileName))
-        windowsManager->ShowUniversalMessage("msg_install_failed");
+    const std::string modFileName = appCore->GetModDescription(modId).modFileName;
+    installing = true;
+    try {
+        plugin.AddModFromApp(modFileName,
+                             [this, life = Lifetime(), modFileName](const AutoInstallOutcome& outcome) {
+                                 if (!life.expired()) AutoInstallEnded(modFileName, outcome);
+                             });
+    } catch (...) {
+        installing = false;
+        throw;
+    }
+}
+
+// The result page says the pack is on its way to the game; it opens only once that is known.
+void InstallScreenController::AutoInstallEnded(const std::string& modFileName,
+                                               const AutoInstallOutcome& outcome) {
+    using Kind = AutoInstallOutcome::Kind;
+    installing = false;
+    switch (outcome.kind) {
+        case Kind::Opened:
+        case Kind::HandedOver:
+            engine::Log::Info("Automatic install of '" + modFileName + "': the file opener took " +
+                              outcome.stagedPath);
+            break;
+        case Kind::Imported:
+            engine::Log::Info("Automatic install of '" + modFileName + "': imported into the game's folder");
+            break;
+        case Kind::StagingFailed:
+            engine::Log::Error("Automatic install of '" + modFileName + "' failed: " + outcome.error);
+            windowsManager->ShowUniversalMessage("msg_install_failed");
+            return;
+        case Kind::ImportFailed:
+            engine::Log::Error("Automatic install of '" + modFileName +
+                               "' failed: the file opener did not take it (" + outcome.openerFailure +
+                               "), and the import into the game's folder failed: " + outcome.error);
+            windowsManager->ShowUniversalMessage("msg_import_failed");
+            return;
+    }
+    // A user who has left the page meanwhile is not taken back to the install.
+    if (Object().ActiveInHierarchy()) windowsManager->installModResultScreenController->ShowScreen(false);
 }
 
 void InstallScreenController::OnInstallManuallyButtonClick() {
     soundsManager->PlayClick();
+    if (installing) {
+        engine::Log::Info("An install is under way; the tap waits for nothing");
+        return;
+    }
     AppCore::ModDescription modDescription = appCore->GetModDescription(modId);
     windowsManager->savingScreenController->ShowScreen(true);
     RunJob(InstalModManuallyJob(std::move(modDescription)), "InstallScreenController.InstalModManuallyJob");

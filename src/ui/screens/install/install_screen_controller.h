@@ -1,10 +1,14 @@
 // InstallScreenController: the install page of one mod (modId, set by Init): the versions text and
-// the automatic and manual installs through the game plugin bridge. It never checks modId against
-// the mod table; AppCore's table does.
+// the automatic and manual installs through the game plugin bridge. The result page opens only once
+// the pack is known to have reached the game; a failure keeps this page and shows why. It never
+// checks modId against the mod table; AppCore's table does.
 #pragma once
 
+#include <string>
 #include "platform/engine/routine.h"
+
 #include "core/app_core.h"
+#include "install/minecraft_plugin.h"
 #include "ui/screens/install/install_screen_base_controller.h"
 
 class InstallScreenView;
@@ -28,4 +32,9 @@ public:
     void OnInstallManuallyButtonClick();
     // 0.1 seconds later, stages the pack and hands it to the plugin under its save name.
     engine::Routine InstalModManuallyJob(AppCore::ModDescription modDescription);
+
+private:
+    void AutoInstallEnded(const std::string& modFileName, const AutoInstallOutcome& outcome);
+
+    bool installing = false;  // an automatic install waits for the file opener's answer
 };

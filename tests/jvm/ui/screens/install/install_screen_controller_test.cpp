@@ -12,6 +12,7 @@
 #include "install/minecraft_plugin.h"
 #include "jvm/install/bridge_scene.h"
 #include "jvm/jvm_test_support.h"
+#include "platform/engine/log.h"
 #include "platform/engine/widgets/text_label.h"
 #include "platform/files/app_paths.h"
 #include "platform/http/http_client.h"
@@ -75,8 +76,9 @@ struct InstallFlow : ::testing::Test {
         app.Start();
         auto* plugin = MinecraftPlugin::Instance(app.world.scene);
         ASSERT_NE(plugin, nullptr);
-        plugin->SetCallbacks([this] { app.world.windows->HideSavingPopup(); },
-                             [this](const std::string&) { app.world.windows->HideSavingPopup(); });
+        plugin->SetCallbacks(
+            [this] { app.world.appCore->SavingSucceful(); },
+            [this](const std::string& error) { app.world.appCore->SavingUnssucceful(error); });
         app.world.scene.Rand().QueueDraws({0.9f});
         app.world.windows->ShowAppDescriptionScreen(id);
         app.world.windows->ShowInstallModScreen(id);
@@ -87,16 +89,55 @@ struct InstallFlow : ::testing::Test {
     std::string MessageText() const { return app.message.view->messageText->Text(); }
 };
 
-TEST_F(InstallFlow, AutomaticInstallShowsTheResultPageBeforeStagingAndOpeningThePack) {
+// The result page says the pack is on its way: it opens once the opener has answered (through the
+// dispatcher, in the frame of the tap), never before the pack is staged and opened.
+TEST_F(InstallFlow, AutomaticInstallShowsTheResultPageOnceTheOpenerHasTakenThePack) {
     OpenInstallPage();
     app.install.view->installModButton->onClick.Invoke();
     EXPECT_EQ(app.world.Clicks(), 1u);
-    EXPECT_EQ(probe.seen, std::vector<std::string>{"not staged, 0 opened"});
-    EXPECT_TRUE(app.result.On());
-    EXPECT_FALSE(app.install.On()) << "the result page replaced the install page";
     EXPECT_EQ(ReadBytes(data / "addons" / kPack), ReadBytes(AssetPack(kPack)));
     EXPECT_EQ(app.opener.Files(), std::vector<std::string>{data.string() + "/addons/" + kPack});
+    EXPECT_FALSE(app.result.On()) << "not before the opener's answer";
+    app.world.RunFrames(1);
+    EXPECT_EQ(probe.seen, std::vector<std::string>{"staged, 1 opened"});
+    EXPECT_TRUE(app.result.On());
+    EXPECT_FALSE(app.install.On()) << "the result page replaced the install page";
     EXPECT_FALSE(app.message.On());
+}
+
+// A second tap while the opener has not answered starts no second install.
+TEST_F(InstallFlow, TapsWhileAnAutomaticInstallWaitsStartNothing) {
+    OpenInstallPage();
+    app.opener.HangNext();
+    app.install.view->installModButton->onClick.Invoke();
+    app.world.RunFrames(1);
+    app.install.view->installModButton->onClick.Invoke();
+    app.install.view->installModManuallyButton->onClick.Invoke();
+    app.world.RunFrames(1);
+    EXPECT_EQ(app.opener.Files().size(), 1u);
+    EXPECT_FALSE(app.saving.On());
+    EXPECT_FALSE(app.result.On());
+    app.opener.Advance(2);
+    app.world.RunFrames(1);
+    EXPECT_TRUE(app.result.On());
+}
+
+TEST_F(InstallFlow, AFailedOpenerAndAFailedImportKeepTheInstallPageAndSaySo) {
+    OpenInstallPage();
+    engine::Log::Clear();
+    app.opener.FailNext(4);
+    jvmtest::WriteBytes(game / "resource_packs", "a file where the pack folder should be");
+    app.install.view->installModButton->onClick.Invoke();
+    app.world.RunFrames(1);
+    EXPECT_FALSE(app.result.On());
+    EXPECT_TRUE(app.install.On());
+    EXPECT_TRUE(app.message.On());
+    EXPECT_EQ(MessageText(), "The game's folder could not take the pack.");
+    int errors = 0;
+    for (const auto& line : engine::Log::Lines()) errors += line.level == engine::LogLevel::Error ? 1 : 0;
+    EXPECT_EQ(errors, 1) << "one error line with the cause";
+    EXPECT_TRUE(jvmtest::LogHasContaining(engine::LogLevel::Error, "exited with status 4"));
+    EXPECT_EQ(jvmtest::Listing(game), std::vector<std::string>{"resource_packs"});
 }
 
 TEST_F(InstallFlow, WithMinecraftMissingTheMessageShowsAndNothingIsStaged) {
@@ -111,14 +152,18 @@ TEST_F(InstallFlow, WithMinecraftMissingTheMessageShowsAndNothingIsStaged) {
     EXPECT_TRUE(app.opener.Files().empty());
 }
 
-TEST_F(InstallFlow, APackThatCannotBeReadShowsTheInstallFailedMessageOverTheResultPage) {
+TEST_F(InstallFlow, APackThatCannotBeReadKeepsTheInstallPageAndShowsTheInstallFailedMessage) {
     app.world.appCore->modDescriptions[0].modFileName = "no_such_pack.mcpack";
     OpenInstallPage();
     app.install.view->installModButton->onClick.Invoke();
-    EXPECT_TRUE(app.result.On());
+    app.world.RunFrames(1);
+    EXPECT_FALSE(app.result.On());
+    EXPECT_TRUE(app.install.On());
     EXPECT_TRUE(app.message.On());
     EXPECT_EQ(MessageText(), "The pack could not be installed.");
     EXPECT_TRUE(app.opener.Files().empty());
+    EXPECT_TRUE(jvmtest::LogHasContaining(engine::LogLevel::Error,
+                                          "Automatic install of 'no_such_pack.mcpack' failed"));
 }
 
 TEST_F(InstallFlow, ManualInstallCoversThePageAtOnceAndHandsThePackOverATenthLater) {
