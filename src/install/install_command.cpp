@@ -1,12 +1,15 @@
 #include "install/install_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/app_core.h"
@@ -22,6 +25,7 @@
 #include "platform/java/desktop_activity.h"
 #include "platform/java/java_interface_proxy.h"
 #include "platform/java/jvm.h"
+#include "platform/java/java_host.h"
 #include "platform/screen/screen.h"
 
 namespace install {
@@ -171,36 +175,73 @@ std::string VersionText(const std::array<int, 3>& version) {
     return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]);
 }
 
-int InstallAutomatically(MinecraftPlugin& plugin, const AppCore::ModDescription& mod,
-                         const CommandOptions& options, std::ostream& out, std::ostream& err) {
-    if (!plugin.CheckMcpeInstalled()) {
-        err << kProgram << "Minecraft is not installed: its data folder "
-            << (options.gameDir.empty() ? std::string("was not found (--game-dir names it)")
-                                        : "'" + options.gameDir + "' does not exist")
-            << "\n";
-        return 1;
-    }
-    const std::size_t mark = LogMark();
-    if (!plugin.AddModFromApp(mod.modFileName)) {
-        err << kProgram << plugin.LastStagingError() << "\n";
-        return 1;
-    }
-    // The opener reports nothing back; a program that cannot even start is only in the log.
-    if (auto error = FirstErrorSince(mark); !error.empty()) {
-        err << kProgram << error << "\n";
-        return 1;
-    }
-    out << "Opened " << plugin.AddonsPath() + mod.modFileName << "\n";
-    return 0;
+// Where the plugin puts things, as it was told (the app always names both folders).
+const platform::java::JavaHost& PluginFolders(CommandApp& app) {
+    return *app.App().Scene().Platform().java;
 }
 
-int InstallManually(MinecraftPlugin& plugin, const AppCore::ModDescription& mod, std::ostream& out,
-                    std::ostream& err) {
+int InstallAutomatically(CommandApp& app, MinecraftPlugin& plugin, const AppCore::ModDescription& mod,
+                         std::ostream& out, std::ostream& err) {
+    using Kind = AutoInstallOutcome::Kind;
+    const std::string gameDir = PluginFolders(app).gameDataDir;
+    if (!plugin.CheckMcpeInstalled()) {
+        err << kProgram << "Minecraft is not installed: its data folder '" << gameDir
+            << "' does not exist (--game-dir names another)\n";
+        return 1;
+    }
+    // Shared with the callback, which the opener's thread holds until it answers.
+    auto outcome = std::make_shared<std::optional<AutoInstallOutcome>>();
+    plugin.AddModFromApp(mod.modFileName, [outcome](const AutoInstallOutcome& o) { *outcome = o; });
+    // The opener answers through the dispatcher, within its grace time; the import that may follow
+    // reports before it returns. The bound only keeps a broken opener from holding the command.
+    auto& dispatcher = app.App().Scene().Dispatcher();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!outcome->has_value()) {
+        dispatcher.Drain();
+        if (outcome->has_value()) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            err << kProgram << "the file opener gave no answer on " << plugin.AddonsPath() + mod.modFileName
+                << "\n";
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const AutoInstallOutcome& result = **outcome;
+    switch (result.kind) {
+        case Kind::Opened:
+            out << "Opened " << result.stagedPath << " with the file opener\n";
+            return 0;
+        case Kind::HandedOver:
+            out << "Handed " << result.stagedPath << " to the file opener (it is still running)\n";
+            return 0;
+        case Kind::Imported:
+            out << "The file opener did not take the pack (" << result.openerFailure << ")\n";
+            out << "Imported " << mod.modFileName << " into the game folder " << gameDir << "\n";
+            return 0;
+        case Kind::StagingFailed:
+            err << kProgram << result.error << "\n";
+            return 1;
+        case Kind::ImportFailed:
+            err << kProgram << "the file opener did not take the pack (" << result.openerFailure
+                << "), and the import into the game folder " << gameDir << " failed: " << result.error
+                << "\n";
+            return 1;
+    }
+    return 1;
+}
+
+int InstallManually(CommandApp& app, MinecraftPlugin& plugin, const AppCore::ModDescription& mod,
+                    std::ostream& out, std::ostream& err) {
     struct Outcome {
         bool reported = false;
         bool saved = false;
         std::string error;
     };
+    // An empty save name makes the plugin import the pack into the game instead of saving it.
+    const bool importing = mod.modSaveName.empty();
+    const std::string gameDir = PluginFolders(app).gameDataDir;
+    const std::string downloadDir = PluginFolders(app).downloadDir;
+    const bool madeDownloadDir = !importing && !platform::FileSystem::DirectoryExists(downloadDir);
     // Shared with the callbacks: the plugin keeps its proxy after this command is over.
     auto outcome = std::make_shared<Outcome>();
     plugin.SetCallbacks(
@@ -213,18 +254,31 @@ int InstallManually(MinecraftPlugin& plugin, const AppCore::ModDescription& mod,
             outcome->error = error;
         });
     plugin.AddModFromAppManually(mod.modFileName, mod.modSaveName);
+    const std::string what = importing ? "imported into " + gameDir : "saved as '" + mod.modSaveName + "'";
     if (!outcome->reported) {
-        err << kProgram << "the game plugin did not report whether '" << mod.modSaveName << "' was saved\n";
+        err << kProgram << "the game plugin did not report whether " << mod.modFileName << " was " << what
+            << "\n";
         return 1;
     }
     if (!outcome->saved) {
         if (!plugin.LastStagingError().empty())
             err << kProgram << plugin.LastStagingError() << "\n";
+        else if (importing)
+            err << kProgram << "cannot import " << mod.modFileName << " into the game folder " << gameDir
+                << ": " << outcome->error << "\n";
         else
-            err << kProgram << "cannot save '" << mod.modSaveName << "': " << outcome->error << "\n";
+            err << kProgram << "cannot save '" << mod.modSaveName << "' in " << downloadDir << ": "
+                << outcome->error << "\n";
         return 1;
     }
-    out << "Saved " << mod.modFileName << " as '" << mod.modSaveName << "'\n";
+    if (importing) {
+        out << "The mod has no save name: imported " << mod.modFileName << " into the game folder " << gameDir
+            << "\n";
+        return 0;
+    }
+    if (madeDownloadDir) out << "Made the download folder " << downloadDir << "\n";
+    out << "Saved " << mod.modFileName << " as " << (fs::path(downloadDir) / mod.modSaveName).string()
+        << "\n";
     return 0;
 }
 
@@ -293,8 +347,8 @@ int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::o
                 << "\n";
             return 1;
         }
-        return manual ? InstallManually(*plugin, mod, out, err)
-                      : InstallAutomatically(*plugin, mod, options, out, err);
+        return manual ? InstallManually(app, *plugin, mod, out, err)
+                      : InstallAutomatically(app, *plugin, mod, out, err);
     } catch (const std::exception& e) {
         err << kProgram << e.what() << "\n";
         return 1;

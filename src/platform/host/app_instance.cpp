@@ -4,6 +4,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/files/file_system.h"
+#include "platform/files/user_folders.h"
 
 namespace host {
 
@@ -67,6 +68,7 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     services.review = review_.get();
     services.localization = localization_.get();
     services.java = &java_;
+    services.pluginFaults = parts_.pluginFaults;
     services.textMetrics = parts_.textMetrics;
 
     // Taps reach the EventSystem through the focus, which a pointer press puts away.
@@ -93,8 +95,11 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     paths_.applicationIdentifier =
         layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
     java_.applicationIdentifier = paths_.applicationIdentifier;
-    java_.gameDataDir = opts.gameDir;
-    java_.downloadDir = opts.downloadsDir;
+    // The plugin is always told its folders, so that the app knows (and can name) where it writes.
+    const auto env = platform::UserFolders::ProcessEnvironment();
+    java_.gameDataDir = opts.gameDir.empty() ? platform::UserFolders::DefaultGameDataDir(env) : opts.gameDir;
+    java_.downloadDir =
+        opts.downloadsDir.empty() ? platform::UserFolders::DefaultDownloadDir(env) : opts.downloadsDir;
 
     container_ = std::make_unique<inject::Container>();
     inject::InstallAndInject(*scene_, *container_);

@@ -109,8 +109,73 @@ TEST_F(InstallCommandTest, AutomaticInstallHandsTheStagedCopyToTheFileOpener) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return ReadBytes(opened) == staged.string(); }))
         << ReadBytes(opened);
     EXPECT_EQ(ReadBytes(staged), ReadBytes(AssetPack(kSecondPack)));
+    EXPECT_EQ(out.str(), "Opened " + staged.string() + " with the file opener\n");
     EXPECT_TRUE(Listing(downloads).empty());
     fs::remove(program);
+}
+
+// A stand-in xdg-open on PATH that ends with `status`, as when nothing on the machine opens packs.
+struct OpenerStandIn {
+    explicit OpenerStandIn(int status) {
+        jvmtest::WriteBytes(program, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    ~OpenerStandIn() { fs::remove(program); }
+    fs::path program = jvmtest::ProcessBin() / "xdg-open";
+};
+
+TEST_F(InstallCommandTest, WhenNothingOpensThePackItIsImportedIntoTheGameFolder) {
+    OpenerStandIn opener(4);
+    EXPECT_EQ(Install(0, false), 0) << err.str();
+    EXPECT_TRUE(fs::is_regular_file(game / "resource_packs" / "glow_ore_highlights" / "manifest.json"));
+    EXPECT_NE(out.str().find("exited with status 4"), std::string::npos) << out.str();
+    EXPECT_NE(
+        out.str().find("Imported glow_ore_highlights.mcpack into the game folder " + game.string() + "\n"),
+        std::string::npos)
+        << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(InstallCommandTest, AFailedImportAfterAFailedOpenerIsOneLineAndANonZeroExit) {
+    OpenerStandIn opener(4);
+    jvmtest::WriteBytes(game / "resource_packs", "a file where the pack folder should be");
+    EXPECT_NE(Install(0, false), 0);
+    EXPECT_NE(err.str().find("the file opener did not take the pack ("), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("exited with status 4"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("and the import into the game folder " + game.string() + " failed: "),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << "one line: " << err.str();
+    EXPECT_EQ(Listing(game), std::vector<std::string>{"resource_packs"});
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(InstallCommandTest, AManualInstallSaysWhereThePackWent) {
+    // A download folder that is not there yet is made, and the command says so.
+    EXPECT_EQ(Install(0, true), 0) << err.str();
+    EXPECT_EQ(out.str(), "Made the download folder " + downloads.string() + "\nSaved " + kFirstPack + " as " +
+                             (downloads / kFirstSave).string() + "\n");
+    EXPECT_EQ(Install(0, true), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              std::string("Saved ") + kFirstPack + " as " + (downloads / kFirstSave).string() + "\n");
+}
+
+// A mod without a save name: the plugin imports its pack into the game rather than saving it.
+TEST_F(InstallCommandTest, AManualInstallWithoutASaveNameImportsIntoTheGame) {
+    std::string layout = ReadBytes(kLayout);
+    const std::string named = "\"modSaveName\": \"Glow Ore Highlights.mcpack\"";
+    ASSERT_NE(layout.find(named), std::string::npos);
+    layout.replace(layout.find(named), named.size(), "\"modSaveName\": \"\"");
+    const fs::path unnamed = root.Path() / "unnamed.json";
+    jvmtest::WriteBytes(unnamed, layout);
+    options.layoutFile = unnamed.string();
+
+    EXPECT_EQ(Install(0, true), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "The mod has no save name: imported glow_ore_highlights.mcpack into the game folder " +
+                  game.string() + "\n");
+    EXPECT_TRUE(fs::is_regular_file(game / "resource_packs" / "glow_ore_highlights" / "manifest.json"));
+    EXPECT_FALSE(fs::exists(downloads)) << "nothing is saved, so no download folder is made";
 }
 
 TEST_F(InstallCommandTest, AMissingGameStopsTheAutomaticInstallBeforeStaging) {
@@ -142,7 +207,7 @@ TEST_F(InstallCommandTest, FailuresAreOneClearLineAndANonZeroExit) {
          "Cannot read pack: "},
         {"download folder cannot be made", 0, true,
          [](InstallCommandTest& t) { jvmtest::WriteBytes(t.downloads, "a file where the folder should be"); },
-         "cannot save 'Glow Ore Highlights.mcpack': copy failed"},
+         "cannot save 'Glow Ore Highlights.mcpack' in " + downloads.string() + ": copy failed"},
         {"layout that does not exist", 0, true,
          [](InstallCommandTest& t) { t.options.layoutFile = (t.root.Path() / "none.json").string(); },
          "none.json"},
