@@ -90,6 +90,11 @@ const std::vector<Spec>& Specs() {
         {"review fail-request", Verb::ReviewFailRequest, "review fail-request CODE", {K::ReviewCode}, 1, {}},
         {"review fail-launch", Verb::ReviewFailLaunch, "review fail-launch CODE", {K::ReviewCode}, 1, {}},
         {"game", Verb::Game, "game installed|missing", {K::Text}, 1, {}},
+        {"opener fails", Verb::OpenerFails, "opener fails CODE", {K::Whole}, 1, {}},
+        {"opener missing", Verb::OpenerMissing, "opener missing", {}, 0, {}},
+        {"opener hangs", Verb::OpenerHangs, "opener hangs", {}, 0, {}},
+        {"plugin fails", Verb::PluginFails, "plugin fails \"TEXT\"", {K::Text}, 1, {}},
+        {"import fails", Verb::ImportFails, "import fails \"TEXT\"", {K::Text}, 1, {}},
     };
     return specs;
 }

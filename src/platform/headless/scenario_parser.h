@@ -70,6 +70,11 @@ enum class Verb {
     ReviewFailRequest,
     ReviewFailLaunch,
     Game,
+    OpenerFails,
+    OpenerMissing,
+    OpenerHangs,
+    PluginFails,
+    ImportFails,
 };
 
 struct ScenarioCommand {

@@ -310,6 +310,23 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             if (error) Fail("cannot change the game folder '" + dir + "': " + error.message());
             break;
         }
+
+        case Verb::OpenerFails:
+            if (whole(0) > 255) Fail("an exit status runs from 0 to 255, found " + arg(0));
+            host_.Opener().FailNext(static_cast<int>(whole(0)));
+            break;
+        case Verb::OpenerMissing:
+            host_.Opener().MissingNext();
+            break;
+        case Verb::OpenerHangs:
+            host_.Opener().HangNext();
+            break;
+        case Verb::PluginFails:
+            host_.PluginFaults().FailNextApplyMod(arg(0));
+            break;
+        case Verb::ImportFails:
+            host_.PluginFaults().FailNextImport(arg(0));
+            break;
     }
 }
 
