@@ -4,10 +4,13 @@
 #include <string>
 
 #include "core/sounds_manager.h"
+#include "install/install_leftovers.h"
 #include "install/minecraft_plugin.h"
 #include "platform/engine/log.h"
 #include "platform/engine/services.h"
+#include "platform/files/app_paths.h"
 #include "platform/inject/container.h"
+#include "platform/java/java_host.h"
 #include "platform/layout/fields.h"
 #include "platform/localization/localization_system.h"
 #include "platform/prefs/pref_store.h"
@@ -33,6 +36,18 @@ const AppCore::ModDescription& AppCore::GetModDescription(int id) const {
 void AppCore::OnCreate() {
     auto& prefs = *Platform().prefs;
     SoundsManager::SetIsSoundOn(prefs.HasKey("sound") ? prefs.GetInt("sound") == 1 : true, prefs);
+    RemoveInstallLeftovers();
+}
+
+// An install that was killed half-way leaves its partial files; none of them is ever finished later.
+void AppCore::RemoveInstallLeftovers() {
+    const auto* paths = Platform().paths;
+    const auto* java = Platform().java;
+    if (paths == nullptr || java == nullptr) return;
+    const std::size_t removed = install::RemoveInstallLeftovers(
+        {paths->persistentDataPath + "/addons", java->downloadDir, java->gameDataDir},
+        install::ProcessStartTime());
+    engine::Log::Info("Removed " + std::to_string(removed) + " leftover temporary files of earlier installs");
 }
 
 void AppCore::OnFirstFrame() {

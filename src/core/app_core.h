@@ -1,8 +1,8 @@
 // AppCore: the application core on the app-core object. It owns the mod table (one ModDescription per
-// mod, indexed by the mod id); when created it restores the stored sound choice, on its first frame
-// it restores the stored language, and half a second later connects the game plugin's success and
-// error reports to the window manager: a success opens the result page, an error keeps the install
-// page and says so. It never checks an id beyond the table's own bounds.
+// mod, indexed by the mod id); when created it restores the stored sound choice and clears what killed
+// installs left behind, on its first frame it restores the stored language, and half a second later
+// connects the game plugin's success and error reports to the window manager: a success opens the
+// result page, an error keeps the install page and says so. It never checks an id beyond the table.
 #pragma once
 
 #include <string>
@@ -42,4 +42,5 @@ public:
 
 private:
     engine::Routine StartUpRoutine();
+    void RemoveInstallLeftovers();
 };

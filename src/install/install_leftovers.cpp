@@ -1,0 +1,131 @@
+#include "install/install_leftovers.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace install {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's own start, taken while the program loads: the fallback where /proc cannot tell it.
+const fs::file_time_type kLoadedAt = fs::file_time_type::clock::now();
+
+bool IsUuid(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+// ".mcplugin-<uuid>.part": the companion plugin's work in progress (a file when saving, a folder when
+// importing). Its ".mcplugin-<uuid>.old" folders hold a pack moved aside for a moment and are kept.
+bool IsPluginPart(const std::string& name) {
+    constexpr std::string_view prefix = ".mcplugin-", suffix = ".part";
+    return name.size() == prefix.size() + 36 + suffix.size() && name.starts_with(prefix) &&
+           name.ends_with(suffix) && IsUuid(std::string_view(name).substr(prefix.size(), 36));
+}
+
+// "<pack>.tmp-<pid>-<n>": a staging write (FileSystem::WriteAllBytes); its writer's pid is in the name.
+bool IsDeadStagingTemporary(const std::string& name) {
+    const auto at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0) return false;
+    const std::string_view rest = std::string_view(name).substr(at + 5);
+    pid_t writer = 0;
+    const auto [next, parsed] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+    if (parsed != std::errc() || writer <= 0 || next == rest.data() + rest.size() || *next != '-')
+        return false;
+    std::size_t counter = 0;
+    const auto [end, counted] = std::from_chars(next + 1, rest.data() + rest.size(), counter);
+    if (counted != std::errc() || end != rest.data() + rest.size()) return false;
+    return ::kill(writer, 0) != 0 && errno == ESRCH;
+}
+
+template <class Matches>
+std::size_t RemoveIn(const std::string& folder, fs::file_type kind, fs::file_time_type before,
+                     Matches matches) {
+    if (folder.empty()) return 0;
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        const auto status = fs::symlink_status(it->path(), statError);
+        if (statError || status.type() != kind || !matches(name)) continue;
+        const auto changed = fs::last_write_time(it->path(), statError);
+        if (statError || changed >= before) continue;
+        std::error_code removeError;
+        if (kind == fs::file_type::directory
+                ? fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1)
+                : fs::remove(it->path(), removeError)) {
+            if (!removeError) ++removed;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
+    std::size_t removed = RemoveIn(folders.addonsDir, fs::file_type::regular, before, IsDeadStagingTemporary);
+    removed += RemoveIn(folders.downloadDir, fs::file_type::regular, before, IsPluginPart);
+    if (!folders.gameDataDir.empty()) {
+        const fs::path game(folders.gameDataDir);
+        for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"})
+            removed += RemoveIn(kind.string(), fs::file_type::directory, before, IsPluginPart);
+    }
+    return removed;
+}
+
+// /proc/self/stat gives the start in clock ticks since boot; the boot clock ties it to the real clock.
+fs::file_time_type ProcessStartTime() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');  // the command name may hold spaces and parentheses
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    timespec boot{}, real{};
+    if (close == std::string::npos || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 ||
+        ::clock_gettime(CLOCK_REALTIME, &real) != 0)
+        return kLoadedAt;
+    // Fields after the name: state is field 3, starttime field 22.
+    std::size_t field = 2, at = close + 1;
+    unsigned long long startTicks = 0;
+    while (at < text.size() && field < 22) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        const auto next = text.find(' ', at);
+        ++field;
+        if (field == 22) {
+            const auto [ptr, parsed] = std::from_chars(
+                text.data() + at, text.data() + (next == std::string::npos ? text.size() : next), startTicks);
+            if (parsed != std::errc()) return kLoadedAt;
+            (void)ptr;
+            break;
+        }
+        if (next == std::string::npos) return kLoadedAt;
+        at = next;
+    }
+    if (field != 22) return kLoadedAt;
+    using namespace std::chrono;
+    const auto sinceBoot = seconds(boot.tv_sec) + nanoseconds(boot.tv_nsec);
+    const auto startedAfterBoot = duration_cast<nanoseconds>(
+        duration<double>(static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond)));
+    const auto realNow = system_clock::time_point(
+        duration_cast<system_clock::duration>(seconds(real.tv_sec) + nanoseconds(real.tv_nsec)));
+    const auto started = realNow - duration_cast<system_clock::duration>(sinceBoot - startedAfterBoot);
+    const auto start = fs::file_time_type::clock::from_sys(started);
+    // The tick count is rounded down, so this is at most one tick early: never later than the load.
+    return start < kLoadedAt ? start : kLoadedAt;
+}
+
+}  // namespace install

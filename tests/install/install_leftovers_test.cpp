@@ -1,0 +1,113 @@
+// What a killed install leaves behind, and what the clean-up at start takes: only its own patterns,
+// only in the folders it writes, only entries changed before the process started.
+#include "install/install_leftovers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kUuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+// A pid that no process has: far above any pid_max.
+const std::string kDeadPid = "2147483000";
+
+struct Entry {
+    const char* name;
+    std::string path;  // below the test folder
+    bool folder;
+    bool removed;
+};
+
+TEST(InstallLeftovers, OnlyStaleEntriesOfTheInstallsOwnPatternsInItsFoldersGo) {
+    testsupport::TempFolder root;
+    const fs::path base = root.Path();
+    const std::string live = std::to_string(::getpid());
+    const std::string part = std::string(".mcplugin-") + kUuid + ".part";
+    const Entry entries[] = {
+        {"staging temporary of a dead writer", "data/addons/pack.mcpack.tmp-" + kDeadPid + "-3", false, true},
+        {"staging temporary of a live writer", "data/addons/pack.mcpack.tmp-" + live + "-3", false, false},
+        {"staged pack", "data/addons/pack.mcpack", false, false},
+        {"temporary-looking name of another kind", "data/addons/pack.mcpack.tmp-x-3", false, false},
+        {"staging temporary outside the addons folder", "data/pack.mcpack.tmp-" + kDeadPid + "-3", false,
+         false},
+        {"half-saved pack", "downloads/" + part, false, true},
+        {"a folder of that name in the download folder", "downloads/.mcplugin-" + std::string(kUuid) + ".old",
+         true, false},
+        {"the user's own file", "downloads/notes.part", false, false},
+        {"not a uuid", "downloads/.mcplugin-1234.part", false, false},
+        {"half-unpacked resource pack", "game/resource_packs/" + part, true, true},
+        {"half-unpacked behavior pack", "game/behavior_packs/" + part, true, true},
+        {"half-unpacked pack beside the pack folders", "game/" + part, true, true},
+        {"a pack moved aside for a moment", "game/resource_packs/.mcplugin-" + std::string(kUuid) + ".old",
+         true, false},
+        {"a file of the folder pattern", "game/resource_packs/x" + part, false, false},
+        {"an installed pack", "game/resource_packs/glow_ore_highlights", true, false},
+        {"deeper in the game", "game/minecraftWorlds/" + part, true, false},
+    };
+    const auto old = fs::file_time_type::clock::now() - 1h;
+    for (const auto& e : entries) {
+        const fs::path path = base / e.path;
+        fs::create_directories(path.parent_path());
+        if (e.folder) {
+            fs::create_directories(path / "textures");
+            std::ofstream(path / "textures" / "a.png") << "png";
+        } else {
+            std::ofstream(path) << "partial";
+        }
+        fs::last_write_time(path, old);
+    }
+    // A leftover of the pattern changed after the start belongs to a run under way: it stays.
+    const fs::path fresh =
+        base / "downloads" / (std::string(".mcplugin-") + "1f8fad5b-d9cb-469f-a165-70867728950e.part");
+    std::ofstream(fresh) << "being written";
+
+    const std::size_t removed = install::RemoveInstallLeftovers(
+        {(base / "data/addons").string(), (base / "downloads").string(), (base / "game").string()},
+        fs::file_time_type::clock::now() - 1min);
+
+    std::size_t expected = 0;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        expected += e.removed ? 1 : 0;
+        EXPECT_EQ(fs::exists(base / e.path), !e.removed);
+    }
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_EQ(removed, expected);
+}
+
+TEST(InstallLeftovers, MissingFoldersAndLinksAreLeftAlone) {
+    testsupport::TempFolder root;
+    const fs::path base = root.Path();
+    fs::create_directories(base / "downloads");
+    fs::create_directories(base / "elsewhere");
+    std::ofstream(base / "elsewhere" / "keep") << "keep";
+    // A link named like the importer's folder leads out of the game's folders: never followed.
+    fs::create_directories(base / "game/resource_packs");
+    const fs::path link = base / "game/resource_packs" / (std::string(".mcplugin-") + kUuid + ".part");
+    fs::create_directory_symlink(base / "elsewhere", link);
+    EXPECT_EQ(install::RemoveInstallLeftovers({(base / "none").string(), "", (base / "game").string()},
+                                              fs::file_time_type::clock::now() + 1h),
+              0u);
+    EXPECT_TRUE(fs::exists(base / "elsewhere" / "keep"));
+}
+
+TEST(InstallLeftovers, TheProcessStartedBeforeNowAndNotLongBeforeItsFirstLine) {
+    const auto start = install::ProcessStartTime();
+    EXPECT_LE(start, fs::file_time_type::clock::now());
+    // The test program has not run for a day; a wrong tick rate or boot time would show here.
+    EXPECT_GT(start, fs::file_time_type::clock::now() - 24h);
+}
+
+}  // namespace
