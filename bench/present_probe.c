@@ -1,7 +1,8 @@
 /* present_probe: an LD_PRELOAD library for bench/startup.sh that times a program's frames from
- * outside. It writes to the file named by ADDON_PRESENT_LOG one line per event, "present NS" for each
- * SDL_RenderPresent and "loop NS" each time SDL_PollEvent finds the queue empty (once per turn of a
- * frame loop, whether or not that frame is presented), NS being CLOCK_MONOTONIC nanoseconds. After
+ * outside. It writes to the file named by ADDON_PRESENT_LOG one line per event, "present NS CPU" for
+ * each SDL_RenderPresent and "loop NS CPU" each time SDL_PollEvent finds the queue empty (once per turn
+ * of a frame loop, whether or not that frame is presented), NS being CLOCK_MONOTONIC nanoseconds and
+ * CPU the processor time the whole process has used so far, in nanoseconds, all threads. After
  * ADDON_PRESENT_EXIT_AFTER presented frames (if set) it ends the process. Nothing else changes. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -28,9 +29,11 @@ __attribute__((constructor)) static void Open(void) {
 
 static void Note(const char* what) {
     if (logFile == NULL) return;
-    struct timespec now;
+    struct timespec now, cpu;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    fprintf(logFile, "%s %lld\n", what, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    fprintf(logFile, "%s %lld %lld\n", what, (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+            (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     fflush(logFile);
 }
 

@@ -2,7 +2,8 @@
 # Runs every measure side by side in one go and prints the table that docs/performance.md keeps,
 # each measure against its baseline in the same run, with its median, spread and limit. Each group
 # of rows comes from its own script under bench/rows/ (engine: the Google Benchmark programs;
-# process: bench/startup.sh's whole-process timings); bench/table.py gives them one shape.
+# process: bench/startup.sh's whole-process timings; install: bench/install.sh's command-line
+# installs); bench/table.py gives them one shape.
 #
 #   bench/run.sh [REPETITIONS]      (default 21; builds the release preset first)
 set -euo pipefail
@@ -15,3 +16,4 @@ trap 'rm -rf "$out"' EXIT
 python3 bench/table.py header
 bench/rows/engine.sh "$reps" "$out"
 bench/rows/process.sh "$reps" "$out"
+bench/rows/install.sh "$reps" "$out"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Start-up, frame pacing and memory of the desktop app under Xvfb, measured from outside:
-#   - start-up: process start to the first presented frame, against bench/minimal_sdl (a window and
-#     one frame), the median of RUNS runs of each, taken in turns;
+#   - start-up: process start to the first presented frame, against bench/minimal_sdl (a window of
+#     the same size and one frame), the median of RUNS runs of each, taken in turns;
 #   - the embedded JVM: the longest gap between turns of the app's frame loop in its first 3 s, when
 #     the game plugin's bridge (and with it the JVM) comes into use, against the display's period;
-#   - memory: the app's resident size on the main menu and after an automatic install.
+#   - memory: the app's resident size on the main menu, against the bare SDL2 window of the same size
+#     (bench/minimal_sdl --stay), each read 2 s after its window is up, in turns; and after an
+#     automatic install.
 # Frames are timed by bench/present_probe (preloaded; it notes presents and frame-loop turns).
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]      (default build/release, 15 runs)
@@ -55,26 +57,40 @@ def events(argv, frames, timeout):
         subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
     except subprocess.TimeoutExpired:
         pass
-    presents, loops = [], []
+    presents, loops, cpu = [], [], []
     with open(log) as f:
         for line in f:
-            kind, stamp = line.split()
+            kind, stamp, used = line.split()
             (presents if kind == "present" else loops).append(int(stamp))
+            if kind == "present":
+                cpu.append(int(used))
     if not presents:
         sys.exit(f"startup.sh: {argv[0]} presented no frame")
+    events.cpu_to_first = cpu[0] / 1e6
     return start, presents, loops
 
-minimal_ms, app_ms = [], []
+minimal_ms, app_ms, minimal_cpu, app_cpu = [], [], [], []
 events([app, *app_args], 1, 60)  # the first start, which also makes the data folder
 for _ in range(runs):
     start, presents, _ = events([minimal], 1, 30)
     minimal_ms.append((presents[0] - start) / 1e6)
+    minimal_cpu.append(events.cpu_to_first)
     start, presents, _ = events([app, *app_args], 1, 60)
     app_ms.append((presents[0] - start) / 1e6)
+    app_cpu.append(events.cpu_to_first)
 m, a = statistics.median(minimal_ms), statistics.median(app_ms)
 print(f"startup_minimal_sdl {m:.1f} ms")
 print(f"startup_app {a:.1f} ms")
 print(f"startup_ratio {a / m:.2f} x")
+# The processor time both used until their first frame: a loaded machine stretches the wall-clock
+# times, and so flattens their ratio, far more than it changes these.
+mc, ac = statistics.median(minimal_cpu), statistics.median(app_cpu)
+print(f"startup_cpu_minimal_sdl {mc:.1f} ms")
+print(f"startup_cpu_app {ac:.1f} ms")
+print(f"startup_load {os.getloadavg()[0]:.1f} x")
+# The runs themselves, for the spread: "name ms,ms,..." lines.
+print(f"startup_minimal_sdl_runs {','.join(f'{v:.1f}' for v in minimal_ms)} ms")
+print(f"startup_app_runs {','.join(f'{v:.1f}' for v in app_ms)} ms")
 
 # The first 3 s of frame-loop turns (the app presents only frames that changed): the bridge, and
 # with it the JVM, comes 0.5 s in.
@@ -92,11 +108,40 @@ near = [g for g, t in zip(gaps, loops) if 0.3e9 <= t - presents[0] <= 0.9e9]
 print(f"bridge_frame_gap {max(near):.1f} ms")
 EOF
 
-# Memory: the app on its main menu, then after an automatic install walked through the window.
-ADDON_UI_REPORT="$work/report.json" "$app" "${app_args[@]}" >"$work/app.log" 2>&1 &
-pid=$!
-window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)"
+# Memory: the bare window and the app on its main menu, in turns; the last app run then walks an
+# automatic install through the window.
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+memory_runs="${ADDON_BENCH_MEMORY_RUNS:-5}"
+bare_rss=()
+menu_rss=()
+for ((turn = 1; turn <= memory_runs; turn++)); do
+  "$minimal" --stay >/dev/null 2>&1 &
+  pid=$!
+  timeout 30 xdotool search --sync --name '^minimal$' >/dev/null
+  sleep 2
+  bare_rss+=("$(rss)")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  rm -f "$work/report.json"
+  ADDON_UI_REPORT="$work/report.json" "$app" "${app_args[@]}" >"$work/app.log" 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 60))
+  until python3 "$query" "$work/report.json" active MainMenu/toModsButton 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "startup.sh: the main menu never came up" >&2; exit 1; }
+    sleep 0.1
+  done
+  sleep 2
+  menu_rss+=("$(rss)")
+  [ "$turn" -eq "$memory_runs" ] && break
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "rss_bare_window $(median "${bare_rss[@]}") MiB"
+echo "rss_main_menu $(median "${menu_rss[@]}") MiB"
+echo "rss_bare_window_runs $(IFS=,; echo "${bare_rss[*]}") MiB"
+echo "rss_main_menu_runs $(IFS=,; echo "${menu_rss[*]}") MiB"
+window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)"
 click() { xdotool mousemove --window "$window" --sync "$1" "$2" click 1; }
 close_ad() {
   local at
@@ -131,9 +176,6 @@ wait_active() {
     sleep 0.2
   done
 }
-wait_active MainMenu/toModsButton
-sleep 2
-echo "rss_main_menu $(rss) MiB"
 tap MainMenu/toModsButton
 tap ModSelectionScreen/ModItem0
 tap AppDescriptionScreen0/installButton

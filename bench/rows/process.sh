@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out="$2"
-bench/startup.sh build/release 15 >"$out/startup.txt"
+bench/startup.sh build/release "$1" >"$out/startup.txt"
 python3 bench/rows/process.py "$out/startup.txt"
