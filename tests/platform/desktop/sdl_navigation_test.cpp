@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -98,6 +99,58 @@ TEST(SdlNavigation, TheLeftStickStepsOncePerPushAndNotWhileItRestsNearTheThresho
         {"the right stick moves nothing", Axis(SDL_CONTROLLER_AXIS_RIGHTY, 30000), std::nullopt},
     };
     for (const auto& s : steps) ExpectAction(navigation.Translate(s.event), {false, s.key}, s.what);
+}
+
+// What the navigation makes of the events SDL has queued.
+std::vector<NavigationAction> Drain(SdlNavigation& navigation) {
+    std::vector<NavigationAction> actions;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        NavigationAction action = navigation.Translate(event);
+        if (action.back || action.key) actions.push_back(action);
+    }
+    return actions;
+}
+
+// A controller plugged in and pulled out while the app runs: SDL's own virtual controller, which
+// goes through the same device events and button mapping as a real one.
+TEST(SdlNavigation, AControllerPluggedInWhileRunningIsOpenedHeardAndClosedWhenPulledOut) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        SdlNavigation navigation;
+        ASSERT_EQ(navigation.Controllers(), 0u);
+        const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                     SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        EXPECT_TRUE(Drain(navigation).empty());
+        ASSERT_EQ(navigation.Controllers(), 1u) << "the controller was not opened as it came";
+
+        SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+        ASSERT_NE(joystick, nullptr);
+        auto press = [&](int button) {
+            SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+            SDL_JoystickUpdate();
+            SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+            SDL_JoystickUpdate();
+            return Drain(navigation);
+        };
+        auto pressA = press(SDL_CONTROLLER_BUTTON_A);
+        ASSERT_EQ(pressA.size(), 1u);
+        EXPECT_EQ(pressA[0].key, NavKey::Activate);
+        auto pressB = press(SDL_CONTROLLER_BUTTON_B);
+        ASSERT_EQ(pressB.size(), 1u);
+        EXPECT_TRUE(pressB[0].back);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+        SDL_JoystickUpdate();
+        auto stick = Drain(navigation);
+        ASSERT_EQ(stick.size(), 1u);
+        EXPECT_EQ(stick[0].key, NavKey::Down);
+
+        ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+        Drain(navigation);
+        EXPECT_EQ(navigation.Controllers(), 0u) << "the controller was not closed as it went";
+    }
+    SDL_Quit();
 }
 
 }  // namespace
