@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +203,31 @@ TEST_F(SceneFixture, FindNamesExactlyOneObject) {
     EXPECT_EQ(scene.Find("Nope", &error), nullptr);
     EXPECT_EQ(error, "no root object named 'Nope'");
     EXPECT_EQ(scene.FindFrom(menu, "../List/button"), scene.Find("App/List/button"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(SceneFixture, InputComesFirstTapsThenNavigationKeysThenTheFirstFrameHooks) {
+    scene.CreateRoot("A").AddComponent<Recorder>(log);
+    scene.SetPointerHandler([&](Scene&, const PointerEvent&) { log.push_back("tap"); });
+    scene.SetKeyHandler([&](Scene&, NavKey key) {
+        log.push_back("key");
+        if (key == NavKey::Activate) throw std::runtime_error("boom");
+    });
+    scene.Start();
+    log.clear();
+    scene.GetInput().QueueKey(NavKey::Activate);  // the throwing one: caught, and the frame goes on
+    scene.GetInput().QueueKey(NavKey::Next);
+    scene.GetInput().QueueTap({1, 1});
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"tap", "key", "key", "A:first"}));
+    log.clear();
+    scene.RunFrame();
+    EXPECT_TRUE(log.empty()) << "keys are delivered once";
 }
 
 }  // namespace
