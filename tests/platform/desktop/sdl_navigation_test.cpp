@@ -45,8 +45,15 @@ void ExpectAction(const NavigationAction& action, Expected expected, const char*
     EXPECT_EQ(action.key, expected.key) << what;
 }
 
-// SDL's controller part is not started: translating events needs none, and none is plugged in here.
-TEST(SdlNavigation, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
+// SDL started as the window starts it (the navigation then adds its controller part) and ended as
+// the window ends it, so that nothing SDL keeps for the process outlives a test.
+class SdlNavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_Quit(); }
+};
+
+TEST_F(SdlNavigationTest, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
     SdlNavigation navigation;
     const struct {
         const char* what;
@@ -79,7 +86,7 @@ TEST(SdlNavigation, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
     for (const auto& c : cases) ExpectAction(navigation.Translate(c.event), c.expected, c.what);
 }
 
-TEST(SdlNavigation, TheLeftStickStepsOncePerPushAndNotWhileItRestsNearTheThreshold) {
+TEST_F(SdlNavigationTest, TheLeftStickStepsOncePerPushAndNotWhileItRestsNearTheThreshold) {
     SdlNavigation navigation;
     const struct {
         const char* what;
@@ -114,8 +121,7 @@ std::vector<NavigationAction> Drain(SdlNavigation& navigation) {
 
 // A controller plugged in and pulled out while the app runs: SDL's own virtual controller, which
 // goes through the same device events and button mapping as a real one.
-TEST(SdlNavigation, AControllerPluggedInWhileRunningIsOpenedHeardAndClosedWhenPulledOut) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+TEST_F(SdlNavigationTest, AControllerPluggedInWhileRunningIsOpenedHeardAndClosedWhenPulledOut) {
     {
         SdlNavigation navigation;
         ASSERT_EQ(navigation.Controllers(), 0u);
@@ -150,7 +156,6 @@ TEST(SdlNavigation, AControllerPluggedInWhileRunningIsOpenedHeardAndClosedWhenPu
         Drain(navigation);
         EXPECT_EQ(navigation.Controllers(), 0u) << "the controller was not closed as it went";
     }
-    SDL_Quit();
 }
 
 }  // namespace
