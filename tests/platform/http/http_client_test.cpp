@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -138,6 +139,22 @@ TEST_F(HttpClientTest, ALocalFolderIsAConnectionErrorNotAnEmptyBody) {
         client.WaitUntilDone(*request);
         EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
         EXPECT_NE(request->Error().find("not a file"), std::string::npos) << request->Error();
+    }
+}
+
+TEST_F(HttpClientTest, ALocalPipeOrDeviceIsRefusedWithoutBeingOpened) {
+    testsupport::TempFolder folder;
+    const std::string pipe = folder.Join("pipe.mcpack");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string zero = folder.Join("zero.mcpack");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& target : {pipe, zero}) {
+        SCOPED_TRACE(target);
+        const auto request = client.Get(target);
+        client.WaitUntilDone(*request);
+        EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+        EXPECT_NE(request->Error().find("not a file"), std::string::npos) << request->Error();
+        EXPECT_TRUE(request->Body().empty());
     }
 }
 
