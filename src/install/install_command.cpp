@@ -37,7 +37,7 @@ constexpr const char* kProgram = "addon-installer: ";
 
 // The debug log is echoed only when asked for; the command's own lines say what the user needs.
 class LogEcho {
-public:
+  public:
     explicit LogEcho(bool verbose) : verbose_(verbose) {
         if (!verbose_) engine::Log::SetSink(nullptr);
     }
@@ -51,7 +51,7 @@ public:
     LogEcho(const LogEcho&) = delete;
     LogEcho& operator=(const LogEcho&) = delete;
 
-private:
+  private:
     bool verbose_;
 };
 
@@ -95,7 +95,7 @@ std::string Absolute(const std::string& path) {
 
 // The app as the command runs it: the same layout, services and bridge, no frames and no window.
 class CommandApp {
-public:
+  public:
     explicit CommandApp(const CommandOptions& options) {
         host::AppOptions app;
         app.assetsDir = Absolute(options.assetsDir);
@@ -129,7 +129,7 @@ public:
         return instance_->Paths().assetsPath + "/addons/" + fileName;
     }
 
-private:
+  private:
     engine::VirtualClock clock_;
     platform::SystemOpener opener_;
     platform::RecordingAudio audio_;

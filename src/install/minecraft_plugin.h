@@ -47,7 +47,7 @@ struct AutoInstallOutcome {
 };
 
 class MinecraftPlugin : public engine::Component {
-public:
+  public:
     engine::UiEvent<float> OnDownloadProgress;
     engine::UiEvent<bool> OnDownloadCompleted;
 
@@ -108,7 +108,7 @@ public:
     // Not empty, not "." or "..", and no '/', '\\' or NUL: a name that stays inside its folder.
     static bool IsPlainFileName(const std::string& name);
 
-private:
+  private:
     std::string ProviderName() const;
     std::string AssetSource(const std::string& modName) const;
     bool RefuseStaging(std::string why);

@@ -58,7 +58,7 @@ struct Route {
 };
 
 class LocalHttpServer {
-public:
+  public:
     LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -76,7 +76,7 @@ public:
     // Lets every held answer go on to its end; answers that would be held later are no longer held.
     void ReleaseHeld();
 
-private:
+  private:
     void AcceptLoop();
     void Serve(int connection);
     void SendPaced(int connection, const std::string& head, const Route& route);

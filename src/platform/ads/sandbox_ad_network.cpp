@@ -41,14 +41,14 @@ InitializationStatus NativeStatus() {
 
 // The loader keeps no state of its own: each request waits in the network, holding the loader alive.
 class SandboxAdNetwork::Loader final : public NativeAdLoader, public std::enable_shared_from_this<Loader> {
-public:
+  public:
     Loader(SandboxAdNetwork& network, std::string adUnitId)
         : network_(network), adUnitId_(std::move(adUnitId)) {}
     void LoadAd(const AdRequest&) override {
         network_.RequestLoad(AdFormat::Native, adUnitId_, shared_from_this());
     }
 
-private:
+  private:
     SandboxAdNetwork& network_;
     const std::string adUnitId_;
 };

@@ -9,7 +9,7 @@
 namespace platform {
 
 class IoError : public std::runtime_error {
-public:
+  public:
     IoError(std::string operation, std::string path, std::error_code reason);
     // The same with the reason told in words of its own ("it is a named pipe, not a regular file").
     IoError(std::string operation, std::string path, std::error_code reason, const std::string& told);
@@ -20,7 +20,7 @@ public:
     // The reason alone, in words, for messages that name the path already.
     const std::string& Why() const { return why_; }
 
-private:
+  private:
     std::string operation_;
     std::string path_;
     std::error_code reason_;

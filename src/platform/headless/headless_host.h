@@ -44,7 +44,7 @@ struct HeadlessOptions {
 };
 
 class HeadlessHost {
-public:
+  public:
     // Empties the data folder when asked to, then starts the app (creation and enable hooks; no
     // frame runs yet). Throws what the app instance throws for an unusable layout, and
     // std::runtime_error when the data folder cannot be emptied.
@@ -88,7 +88,7 @@ public:
     // The file that marks a folder as one that EmptyFolder made or emptied.
     static constexpr const char* kFreshDataMark = ".addon-installer-data";
 
-private:
+  private:
     void StartApp();
     void EndApp();
 

@@ -93,19 +93,19 @@ struct Scenario {
 
 // "<file>:<line>: <what is wrong>", with line 0 (and no line in the text) when the fault is the file's.
 class ScenarioError : public std::runtime_error {
-public:
+  public:
     ScenarioError(const std::string& file, int line, const std::string& reason);
 
     int Line() const { return line_; }
     const std::string& Reason() const { return reason_; }
 
-private:
+  private:
     int line_;
     std::string reason_;
 };
 
 class ScenarioParser {
-public:
+  public:
     // Throws ScenarioError at the first line that cannot be parsed or checked.
     static Scenario Parse(std::string_view text, const std::string& file);
     // The file must be a regular file of at most `byteLimit` bytes.

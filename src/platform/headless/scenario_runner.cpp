@@ -29,7 +29,7 @@ namespace {
 
 // What a failed command found; the runner adds the file, line and command.
 class CommandFailed : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -21,7 +21,7 @@
 namespace headless {
 
 class ScenarioRunner {
-public:
+  public:
     // `out` takes what `dump` prints; `err` takes the failure.
     ScenarioRunner(HeadlessHost& host, std::ostream& out, std::ostream& err);
 
@@ -34,7 +34,7 @@ public:
         screenshot_ = std::move(handler);
     }
 
-private:
+  private:
     void Execute(const ScenarioCommand& command);
     void Tap(const std::string& path);
     void Toggle(const std::string& path, bool on);

@@ -82,7 +82,7 @@ bool NamesLocalNonFile(const std::string& url) {
 }  // namespace
 
 class HttpClient::Engine {
-public:
+  public:
     explicit Engine(HttpSettings settings) : settings_(settings) {
         InitCurlOnce();
         multi_ = curl_multi_init();
@@ -159,7 +159,7 @@ public:
 
     std::size_t ActiveCount() const { return active_.size(); }
 
-private:
+  private:
     struct Transfer {
         CURL* easy = nullptr;
         std::shared_ptr<detail::HttpTransfer> state;

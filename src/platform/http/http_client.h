@@ -38,7 +38,7 @@ struct HttpSettings {
 };
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(HttpSettings settings = {});
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -59,7 +59,7 @@ public:
     // Transfers still running.
     std::size_t ActiveCount() const;
 
-private:
+  private:
     class Engine;
     std::unique_ptr<Engine> engine_;
 };

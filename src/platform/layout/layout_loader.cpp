@@ -92,7 +92,7 @@ std::string ComponentCountFault(const std::string& ref, const engine::GameObject
 }  // namespace
 
 class LayoutBuilder final : public LoadContext {
-public:
+  public:
     LayoutBuilder(const std::string& file, engine::Scene& scene, const ComponentRegistry& registry,
                   const LoadOptions& options)
         : scene_(scene), registry_(registry), options_(options) {
@@ -115,7 +115,7 @@ public:
         return options_.assetsDir.empty() ? relative : (fs::path(options_.assetsDir) / relative).string();
     }
 
-private:
+  private:
     // Where a description is written: its file's folder (template files are relative to it), the
     // file's named templates, and the file's identity.
     struct Source {

@@ -73,7 +73,7 @@ struct Record {
 // Splits RFC 4180 text into records. Line breaks inside quoted fields become "\n" whatever the file
 // used, so a text reads the same whether the file was saved with CRLF or LF.
 class CsvReader {
-public:
+  public:
     CsvReader(std::string_view csvText, const std::string& sourceName) : text(csvText), source(sourceName) {}
 
     bool Next(Record& record) {
@@ -93,7 +93,7 @@ public:
         }
     }
 
-private:
+  private:
     bool AtLineBreak() const { return pos < text.size() && (text[pos] == '\n' || text[pos] == '\r'); }
 
     void ConsumeLineBreak() {

@@ -18,7 +18,7 @@
 namespace platform::localization {
 
 class StringTable {
-public:
+  public:
     // Reads the file at `path`, a regular file of at most `byteLimit` bytes; errors name `path` as
     // their source.
     static StringTable LoadCsv(const std::string& path, std::string tableName,
@@ -37,7 +37,7 @@ public:
     // The keys in the order of the file's rows.
     std::vector<std::string> Keys() const;
 
-private:
+  private:
     struct Row {
         std::string key;
         // One cell per entry of `codes`, in the same order; an empty cell is no entry.

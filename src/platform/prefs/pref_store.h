@@ -20,7 +20,7 @@
 namespace platform {
 
 class PrefStore {
-public:
+  public:
     using Value = std::variant<int, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
 
@@ -45,7 +45,7 @@ public:
     // The reader behind loading: the values of a store's file text, or nothing with `problem` set.
     static std::optional<Values> ParseText(std::string_view text, std::string& problem);
 
-private:
+  private:
     void Load();
     void Save();
     void Set(std::string_view key, Value value);

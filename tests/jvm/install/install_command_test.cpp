@@ -26,7 +26,7 @@ constexpr const char* kFirstSave = "Glow Ore Highlights.mcpack";
 constexpr const char* kSecondPack = "handy_recipes.mcpack";
 
 class InstallCommandTest : public ::testing::Test {
-public:
+  public:
     InstallCommandTest() {
         fs::create_directories(game);
         options.assetsDir = ADDON_ASSETS_DIR;

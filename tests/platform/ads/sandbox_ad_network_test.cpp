@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 
 // A deterministic network on a virtual clock, with every event recorded.
 class SandboxAdNetworkTest : public ::testing::Test {
-protected:
+  protected:
     void Make(SandboxAdSettings settings = {}) {
         settings.deterministic = true;
         settings_ = settings;

@@ -22,7 +22,7 @@ using headless_test::ProbeOptions;
 // One app on the probe layout; Run() parses and runs scenario text against it, keeping the app
 // between calls so a test can look at it after a part of a scenario.
 class ScenarioRunnerTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempFolder data, assets;
     HeadlessOptions options = ProbeOptions(data, assets);
     std::ostringstream out, err;
@@ -52,7 +52,7 @@ protected:
         return {code, errors.str()};
     }
 
-private:
+  private:
     std::unique_ptr<HeadlessHost> host_;
 };
 
@@ -359,7 +359,7 @@ TEST_F(ScenarioRunnerTest, TapOnAPathThatNamesTwoObjectsFails) {
 
 // The whole entry point: the scenario file, its directives, the fresh data folder, the exit code.
 class ScenarioEntryPoint : public ::testing::Test {
-protected:
+  protected:
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = folder.Join(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

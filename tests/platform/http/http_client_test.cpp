@@ -29,7 +29,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     // Polls as a frame loop would, until the request ends (bounded, so a hang fails the test).
     bool PollUntilDone(HttpClient& polled, const HttpRequest& request) {
         return testsupport::WaitFor([&] {

@@ -40,7 +40,7 @@ using layout::LoadedLayout;
 
 // A component with a setting of every kind the loader must handle, and a method to bind events to.
 class Probe : public engine::Component {
-public:
+  public:
     struct Entry {
         std::string title;
         int weight = 1;

@@ -47,7 +47,7 @@ std::vector<engine::LogLine> LinesAt(engine::LogLevel level) {
 }
 
 class PrefStoreTest : public ::testing::Test {
-protected:
+  protected:
     PrefStoreTest() { engine::Log::Clear(); }
     TempFolder folder;
     const std::string path = folder.Join("prefs.json");
