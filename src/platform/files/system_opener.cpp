@@ -122,7 +122,8 @@ void StartForAddress(const std::vector<std::string>& command, const std::string&
         return;
     }
     try {
-        std::thread([child, program = command.front(), address] {
+        // Named by an init-capture: clang before 16 cannot capture a structured binding itself.
+        std::thread([child = child, program = command.front(), address] {
             const int status = Reap(child);
             if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0)
                 engine::Log::Warning(Ending(program, status) + " for '" + address + "'");
@@ -147,7 +148,7 @@ void StartForFile(const std::vector<std::string>& command, const std::string& pa
     if (child < 0)
         return fail("cannot start '" + command.front() + "' to open '" + path + "': " + Reason(error));
     try {
-        std::thread([child, program = command.front(), path, grace, onEnded = std::move(onEnded)] {
+        std::thread([child = child, program = command.front(), path, grace, onEnded = std::move(onEnded)] {
             const bool ended = EndsWithin(child, grace);
             if (!ended) {
                 engine::Log::Info("'" + program + "' still runs after " + std::to_string(grace) +
