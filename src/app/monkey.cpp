@@ -493,7 +493,7 @@ Monkey::~Monkey() {
         std::fprintf(stderr, "[%s] %s\n", std::string(engine::LevelName(line.level)).c_str(),
                      line.text.c_str());
     });
-    engine::Log::SetSinkLevel(engine::LogLevel::Warning);
+    engine::Log::SetSinkLevel(engine::Log::TerminalLevel(false));
 }
 
 const std::atomic<long long>& Monkey::FramesDone() const {

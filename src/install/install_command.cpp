@@ -19,6 +19,7 @@
 #include "platform/audio/audio.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
+#include "platform/engine/log_file.h"
 #include "platform/files/file_system.h"
 #include "platform/files/system_opener.h"
 #include "platform/host/app_instance.h"
@@ -40,6 +41,7 @@ class LogEcho {
   public:
     explicit LogEcho(bool verbose) : verbose_(verbose) {
         if (!verbose_) engine::Log::SetSink(nullptr);
+        engine::Log::SetSinkLevel(engine::Log::TerminalLevel(verbose_));
     }
     ~LogEcho() {
         if (!verbose_)
@@ -290,6 +292,8 @@ int RunModsCommand(const CommandOptions& options) {
 
 int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostream& err) {
     LogEcho echo(options.verbose);
+    std::optional<engine::ScopedLogFile> logFile;
+    if (!options.logFolder.empty()) logFile.emplace(options.logFolder);
     try {
         CommandApp app(options);
         const auto& mods = app.Core().modDescriptions;
@@ -326,6 +330,8 @@ int RunInstallCommand(const CommandOptions& options, int id, bool manual) {
 int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::ostream& out,
                       std::ostream& err) {
     LogEcho echo(options.verbose);
+    std::optional<engine::ScopedLogFile> logFile;
+    if (!options.logFolder.empty()) logFile.emplace(options.logFolder);
     VmStartedAlongside vm;
     try {
         CommandApp app(options);

@@ -15,6 +15,7 @@ struct CommandOptions {
     std::string gameDir;       // the game's data folder; empty: the plugin's default
     std::string downloadsDir;  // where a manual install saves; empty: the plugin's default
     bool verbose = false;      // echo every debug log line to stderr
+    std::string logFolder;     // where the run's log file goes (engine::LogFile); empty: none
 };
 
 // One line per mod, tab-separated: id, file name, save name, size in bytes, pack name, version.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "platform/desktop/ui_report.h"
 #include "platform/desktop/window_screen.h"
 #include "platform/engine/log.h"
+#include "platform/engine/log_file.h"
 #include "platform/files/system_opener.h"
 #include "platform/headless/scenario_parser.h"
 #include "platform/headless/scenario_runner.h"
@@ -264,7 +266,9 @@ DesktopHost::DesktopHost(headless::HeadlessOptions options, DesktopSettings sett
 DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::Run() {
-    engine::Log::SetSinkLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::SetSinkLevel(engine::Log::TerminalLevel(options_.verbose));
+    std::optional<engine::ScopedLogFile> logFile;
+    if (!options_.logFolder.empty()) logFile.emplace(options_.logFolder);
     try {
         if (options_.freshData) headless::HeadlessHost::EmptyFolder(options_.app.dataDir);
         // In the window a user closes the ads: they stay up until the close button is tapped.
@@ -360,7 +364,7 @@ int DesktopHost::Run() {
 }
 
 int DesktopHost::RunScenario() {
-    engine::Log::SetSinkLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::SetSinkLevel(engine::Log::TerminalLevel(options_.verbose));
     try {
         const headless::Scenario scenario =
             headless::ScenarioParser::ParseFile(options_.scenarioFile, options_.app.files.scenarioBytes);

@@ -10,7 +10,8 @@ struct LogState {
     Log::Sink sink = [](const LogLine& line) {
         std::fprintf(stderr, "[%s] %s\n", std::string(LevelName(line.level)).c_str(), line.text.c_str());
     };
-    LogLevel sinkLevel = LogLevel::Info;
+    LogLevel sinkLevel = LogLevel::Error;
+    Log::Sink fileSink;
 };
 
 LogState& State() {
@@ -39,6 +40,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& state = State();
     state.lines.push_back({level, std::string(text)});
     if (state.sink && level >= state.sinkLevel) state.sink(state.lines.back());
+    if (state.fileSink) state.fileSink(state.lines.back());
 }
 
 std::vector<LogLine> Log::Lines() {
@@ -54,6 +56,11 @@ void Log::Clear() {
 void Log::SetSink(Sink sink) {
     std::lock_guard lock(Mutex());
     State().sink = std::move(sink);
+}
+
+void Log::SetFileSink(Sink sink) {
+    std::lock_guard lock(Mutex());
+    State().fileSink = std::move(sink);
 }
 
 void Log::SetSinkLevel(LogLevel level) {

@@ -25,8 +25,11 @@ struct HeadlessOptions {
     std::string scenarioFile;
     // Empty the data folder before the first start (not before a restart).
     bool freshData = false;
-    // Echo every log line to stderr, not only warnings and errors.
+    // Echo every log line to stderr, not only errors.
     bool verbose = false;
+    // Where the run's log file goes (engine::LogFile); empty: none. A user's run (the window, the
+    // demo) keeps one; scenarios and tests read the whole log from the run itself.
+    std::string logFolder;
     // Whether the asset folder was named by the user; a scenario's `# assets:` directive yields to it.
     bool assetsExplicit = false;
     double frameStep = 1.0 / 60.0;

@@ -581,7 +581,7 @@ int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue
 
 int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue& catalogue,
                         std::ostream& out, std::ostream& err) {
-    engine::Log::SetSinkLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::SetSinkLevel(engine::Log::TerminalLevel(options.verbose));
     try {
         if (options.scenarioFile.empty()) {
             err << "addon-installer: no scenario file was given\n";

@@ -66,7 +66,7 @@ class ScenarioRunner {
 // The headless entry point: reads and parses the scenario file, resolves its directives, starts the
 // app and runs the scenario. Any failure (an unreadable or bad scenario, an unusable layout, a failed
 // expect) is one message on `err` and the result 1. Sets the log's echo to stderr for the process:
-// warnings and errors, or every line when verbose.
+// errors only, or every line when verbose.
 int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue& catalogue);
 int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue& catalogue,
                         std::ostream& out, std::ostream& err);
