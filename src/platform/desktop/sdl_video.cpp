@@ -10,7 +10,27 @@
 
 namespace desktop {
 
+namespace {
+
+bool Set(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
 SdlVideo::SdlVideo() {
+    // Without a display SDL would try one video driver after another, and some print complaints of
+    // their own (about XDG_RUNTIME_DIR, say) before it gives up: what to do comes first, and alone.
+    // With one kind of display named, only its driver is tried, for the same reason.
+    if (!Set("SDL_VIDEODRIVER")) {
+        if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+            throw std::runtime_error(
+                "cannot open a window: no display was found (set DISPLAY or WAYLAND_DISPLAY, or try "
+                "`addon-installer --headless --demo`)");
+        if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (!Set("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
