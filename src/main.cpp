@@ -11,17 +11,14 @@
 #include "install/install_command.h"
 #include "platform/headless/scenario_runner.h"
 #include "platform/headless/screen_change_printer.h"
+#include "platform/engine/log_file.h"
+#include "platform/files/program_files.h"
+#include "platform/java/jvm.h"
 #if ADDON_HAVE_DESKTOP
 #include "platform/desktop/desktop_host.h"
 #endif
 
 namespace {
-
-std::string ExecutableDir() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : exe.parent_path().string();
-}
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -35,9 +32,11 @@ std::string DefaultDataDir() {
 
 int main(int argc, char** argv) {
     CLI::App cli{"addon-installer: a catalogue of Minecraft add-on packs that installs the one you pick"};
-    cli.set_version_flag("--version", "addon-installer 0.1.0");
+    cli.set_version_flag("--version", "addon-installer " ADDON_VERSION);
 
-    std::string assets = ExecutableDir() + "/assets";
+    const auto programFiles = platform::ProgramFiles::Find(platform::ProgramFiles::ProgramDir());
+    platform::java::SetDefaultClassPath(programFiles.pluginJar);
+    std::string assets = programFiles.assetsDir;
     std::string data = DefaultDataDir();
     std::string layoutFile;
     std::uint64_t seed = 1;
@@ -78,7 +77,8 @@ int main(int argc, char** argv) {
     }
 
     if (*mods || *install) {
-        install::CommandOptions options{assets, data, layoutFile, gameDir, downloads, verbose};
+        install::CommandOptions options{
+            assets, data, layoutFile, gameDir, downloads, verbose, engine::LogFile::DefaultFolder()};
         return *mods ? install::RunModsCommand(options) : install::RunInstallCommand(options, modId, manual);
     }
 
@@ -108,10 +108,16 @@ int main(int argc, char** argv) {
             if (cli.get_option("--data")->count() == 0) options.app.dataDir.clear();
             return app::RunMonkey(options, &RegisterAppComponents, monkeyMinutes, std::cout, std::cerr);
         }
-        if (demo) return headless::RunDemo(options, &RegisterAppComponents, std::cout, std::cerr);
+        if (demo) {
+            // Without --data the demo runs in a temporary folder of its own and removes it.
+            if (cli.get_option("--data")->count() == 0) options.app.dataDir.clear();
+            options.logFolder = engine::LogFile::DefaultFolder();
+            return headless::RunDemo(options, &RegisterAppComponents, std::cout, std::cerr);
+        }
         return headless::RunHeadlessScenario(options, &RegisterAppComponents);
     }
 #if ADDON_HAVE_DESKTOP
+    if (scenario.empty()) options.logFolder = engine::LogFile::DefaultFolder();
     return desktop::RunDesktop(options, &RegisterAppComponents);
 #else
     std::cerr << "addon-installer: this build has no desktop window; use --headless\n";

@@ -207,6 +207,30 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
     return result;
 }
 
+namespace {
+
+struct DefaultPath {
+    std::mutex mutex;
+    std::string classPath = ADDON_PLUGIN_JAR;
+};
+
+DefaultPath& Default() {
+    static DefaultPath path;
+    return path;
+}
+
+}  // namespace
+
+std::string DefaultClassPath() {
+    std::lock_guard lock(Default().mutex);
+    return Default().classPath;
+}
+
+void SetDefaultClassPath(std::string classPath) {
+    std::lock_guard lock(Default().mutex);
+    Default().classPath = std::move(classPath);
+}
+
 Jvm& Jvm::Get(const JvmOptions& options) {
     auto& state = State();
     if (Jvm* ready = state.instance.load(std::memory_order_acquire)) return *ready;

@@ -18,9 +18,14 @@
 
 namespace platform::java {
 
+// The class path a JvmOptions starts with: the build folder's plugin jar, until the program names the
+// copy that sits beside it (an installed program's share folder). Set it before the VM's first use.
+std::string DefaultClassPath();
+void SetDefaultClassPath(std::string classPath);
+
 struct JvmOptions {
     // ':'-separated; every entry must exist.
-    std::string classPath = ADDON_PLUGIN_JAR;
+    std::string classPath = DefaultClassPath();
     // Passed to the VM as they stand, after the host's own ("-Xcheck:jni", "-Dkey=value").
     std::vector<std::string> extraOptions;
     // The class-data archive to map. Unset: the one the build makes beside the first class-path
@@ -35,7 +40,7 @@ std::string ClassArchiveFor(const std::string& classPath);
 std::vector<std::string> VmOptions(const JvmOptions& options);
 
 class Jvm {
-  public:
+public:
     // Starts the VM on the first call; later calls return it and ignore `options`. A VM that failed to
     // start is not retried: every call throws the same std::runtime_error, which says what to install.
     static Jvm& Get(const JvmOptions& options = {});
@@ -53,7 +58,7 @@ class Jvm {
     JNIEnv* Env();
     JavaVM* Vm() const { return vm_; }
 
-  private:
+private:
     explicit Jvm(JavaVM* vm) : vm_(vm) {}
 
     JavaVM* vm_;
