@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesizes the app's own asset files: the UI click, the app icon and the small UI sprites.
+"""Synthesizes the app's own asset files: the UI click, the app icon and the small UI sprites, and
+the icon at the desktop's icon sizes for the install (dist/icons/).
 
 Standard library only; the output under assets/ is committed, so the build never runs this. Like
 generate_textures.py it uses no clock and no unseeded randomness, so two runs write the same bytes.
@@ -16,6 +17,10 @@ sys.dont_write_bytecode = True  # keeps packs/ free of a __pycache__ that the zi
 from generate_textures import Canvas, Rng, mix, write_file, write_png
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
+DIST = pathlib.Path(__file__).resolve().parent.parent / "dist"
+APP_ID = "com.addoninstaller.app"
+# The desktop's icon theme sizes that the 1024-pixel drawing divides into evenly.
+ICON_SIZES = (16, 32, 64, 128, 256)
 
 SUPERSAMPLE = 4
 
@@ -129,7 +134,8 @@ BADGE = (255, 255, 255)
 ARROW = (46, 140, 70)
 
 
-def app_icon():
+def app_icon_drawing():
+    """The icon at four times its 256-pixel size, to be box-filtered down to each size it ships at."""
     canvas = supersampled(256, 256)
     top = (128, 30)
     left, right, centre = (34, 82), (222, 82), (128, 134)
@@ -154,7 +160,7 @@ def app_icon():
     fill_polygon(canvas, [(178, 152), (198, 152), (198, 184), (214, 184), (188, 210), (162, 184),
                           (178, 184)], ARROW)
     fill_rounded_rect(canvas, 160, 214, 216, 222, 4, ARROW)
-    return canvas.downsampled(SUPERSAMPLE)
+    return canvas
 
 
 def button():
@@ -179,7 +185,10 @@ def spinner_arc():
 
 def main():
     write_file(ASSETS / "sounds" / "click.wav", wav_bytes(click_samples()))
-    write_png(ASSETS / "images" / "app_icon.png", app_icon())
+    drawing = app_icon_drawing()
+    write_png(ASSETS / "images" / "app_icon.png", drawing.downsampled(SUPERSAMPLE))
+    for size in ICON_SIZES:
+        write_png(DIST / "icons" / f"{size}x{size}" / f"{APP_ID}.png", drawing.downsampled(1024 // size))
     write_png(ASSETS / "images" / "ui" / "button.png", button())
     write_png(ASSETS / "images" / "ui" / "circle.png", circle())
     write_png(ASSETS / "images" / "ui" / "spinner_arc.png", spinner_arc())
