@@ -27,7 +27,9 @@ private:
     int restarts_ = 0;
 };
 
-// Runs the demo session (the asset folder's demo scenario, a typical install) and narrates it.
+// Runs the demo session (the asset folder's demo scenario, a typical install) and narrates it. It
+// runs in the given data folder (kept, emptied first with freshData) or, with an empty one, in a
+// temporary folder that it removes at the end; downloads and the game's folder are inside it.
 int RunDemo(HeadlessOptions options, const host::AppCatalogue& catalogue, std::ostream& out, std::ostream& err);
 
 }  // namespace headless
