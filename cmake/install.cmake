@@ -32,9 +32,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME addon-installer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of Minecraft add-on packs that installs the one you pick")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Add-on Installer lists ten handmade add-on packs for Minecraft (Bedrock) and installs the one\n"
-    "the user picks: it hands the pack to the game, or saves it in the download folder.")
+set(CPACK_PACKAGE_DESCRIPTION "Add-on Installer lists ten handmade add-on packs for Minecraft (Bedrock) \
+and installs the one the user picks: it hands the pack to the game, or saves it in the download folder.")
 set(CPACK_PACKAGE_CONTACT "The Add-on Installer developers <addon-installer@example.org>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY addon-installer)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
