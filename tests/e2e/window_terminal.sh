@@ -3,11 +3,16 @@
 # what to do; under a display the terminal stays quiet (errors only) while every debug line goes to
 # the log file in $XDG_STATE_HOME/addon-installer, and -v puts every line on the terminal too.
 #   tests/e2e/window_terminal.sh PROGRAM
-# Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed.
+# Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed (under
+# CI=true a missing tool fails, as in desktop_manual_install.sh).
 set -euo pipefail
 app="${1:?usage: window_terminal.sh PROGRAM}"
 for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    [ "${CI:-}" != "true" ] || { echo "FAIL: $tool is not installed, and under CI this test may not be skipped" >&2; exit 1; }
+    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+    exit 77
+  fi
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # See desktop_manual_install.sh: the X and GL libraries' own allocations, not ours.
