@@ -18,6 +18,8 @@ configure_file(${dist}/${ADDON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/
 set(ADDON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/addon-installer)
 install(TARGETS addon-installer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${ADDON_ASSETS_OUT}/ DESTINATION ${ADDON_SHARE_DIR})
+# The jar only: the build's class-data archive records the jar's path in the build folder, and the
+# VM turns it down for a jar anywhere else ("shared class paths mismatch"), so it would ship unused.
 install(FILES ${ADDON_PLUGIN_JAR} DESTINATION ${ADDON_SHARE_DIR})
 install(FILES ${dist}/${ADDON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${ADDON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
