@@ -1,6 +1,7 @@
 #include "platform/desktop/ad_overlay.h"
 
 #include <cmath>
+#include <functional>
 
 #include "platform/ads/sandbox_ad_art.h"
 #include "platform/ads/sandbox_ad_network.h"
@@ -104,6 +105,24 @@ AdOverlayTargets AdOverlay::Targets(engine::Vec2 size) const {
         break;
     }
     return targets;
+}
+
+std::uint64_t AdOverlay::DrawnState(engine::Vec2 size) const {
+    // Draw shows the targets, the picture, and of the reward's countdown the whole seconds.
+    const AdOverlayTargets t = Targets(size);
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](double value) { key = (key ^ std::hash<double>{}(value)) * 1099511628211ull; };
+    auto mixRect = [&](const std::optional<engine::Rect>& r) {
+        mix(r ? 1 : 0);
+        if (r) mix(r->x), mix(r->y), mix(r->width), mix(r->height);
+    };
+    mix(t.format ? static_cast<double>(*t.format) + 1 : 0);
+    mixRect(t.close);
+    mixRect(t.action);
+    mixRect(t.banner);
+    mix(std::ceil(t.rewardLeft));
+    key = (key ^ std::hash<const void*>{}(picture_.get())) * 1099511628211ull;
+    return key;
 }
 
 bool AdOverlay::Tap(engine::Vec2 point, engine::Vec2 size) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,8 @@ public:
     bool Close(engine::Vec2 canvasSize);
     bool FullScreen() const;
     AdOverlayTargets Targets(engine::Vec2 canvasSize) const;
+    // Tells apart any two states that Draw would draw differently, without drawing.
+    std::uint64_t DrawnState(engine::Vec2 canvasSize) const;
 
 private:
     void DrawCard(SdlRenderer& renderer, engine::Vec2 size, const AdOverlayTargets& targets);

@@ -24,13 +24,9 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     // The revision is read before drawing: a change made while this frame is drawn (from another
     // thread) shows in the next one.
     const std::uint64_t revision = engine::VisualRevision();
-    // The ads and the card are the host's own and small: what they would draw is recorded (nothing
-    // at all while neither is up) and compared with what is on screen. The record also holds the
-    // window's size.
-    renderer_.BeginFrame(size.x, size.y, true);
-    overlay_->Draw(renderer_, size);
-    card_->Draw(renderer_, size);
-    const std::uint64_t layers = renderer_.Fingerprint();
+    // The ads and the card are the host's own: their state is compared with the one on screen. (A
+    // new window size comes as an exposure, which forces the frame.)
+    const std::uint64_t layers = overlay_->DrawnState(size) * 31 + card_->DrawnState();
     // Where the ring goes is the focused widget's rectangle, which the revision covers.
     const engine::GameObject* focused = app.Focus().Focused(app.Scene());
     if (!force && shown_ && revision == shownRevision_ && layers == shownLayers_ && focused == shownFocus_)

@@ -1,8 +1,8 @@
 // FramePresenter: what the window shows each frame: the scene's widgets, then the sandbox ads and
 // the store's rating card over them. It draws a frame only when something drawn changed since the
 // frame on screen: the scene's visual revision (engine/visual_revision.h: objects switched, looks,
-// texts, rectangles, input), the focused widget (its ring is drawn here), or what the ads and the
-// card would draw. A still screen therefore
+// texts, rectangles, input), the focused widget (its ring is drawn here), or the state of the ads
+// and the card. A still screen therefore
 // costs a comparison, not a walk over the scene. It never presents on its own and never changes
 // the scene.
 #pragma once

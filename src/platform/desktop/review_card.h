@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     void Update();
     bool Visible() const { return visible_; }
     int Rating() const { return rating_; }
+    // Tells apart any two states that Draw would draw differently, without drawing.
+    std::uint64_t DrawnState() const { return visible_ ? 1 + static_cast<std::uint64_t>(rating_) : 0; }
     void Draw(SdlRenderer& renderer, engine::Vec2 canvasSize);
     // True when the card took the tap (always, while it is shown).
     bool Tap(engine::Vec2 point, engine::Vec2 canvasSize);
