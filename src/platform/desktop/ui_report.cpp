@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/engine/widgets/event_system.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/selectable.h"
@@ -54,6 +55,24 @@ UiReport::UiReport(std::string file) : file_(std::move(file)) {}
 void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, float pointsPerPixel,
                       const OverlayState& overlay) {
     if (file_.empty() || failed_) return;
+    json report{{"paused", overlay.paused},
+                {"ad", overlay.ads.format ? json(std::string(platform::ads::ToString(*overlay.ads.format)))
+                                          : json(nullptr)},
+                {"adClose", MaybeRect(mapping, pointsPerPixel, overlay.ads.close)},
+                {"adAction", MaybeRect(mapping, pointsPerPixel, overlay.ads.action)},
+                {"rewardLeft", std::ceil(overlay.ads.rewardLeft)},
+                {"banner", MaybeRect(mapping, pointsPerPixel, overlay.ads.banner)},
+                {"review", overlay.reviewVisible},
+                {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)}};
+    // The objects' part only changes with the scene's visual revision (and the overlay, which can
+    // make objects untappable): a still screen is not walked again.
+    const std::uint64_t revision = engine::VisualRevision();
+    std::string head =
+        report.dump() +
+        RectJson(mapping, pointsPerPixel, {0, 0, mapping.ReferenceWidth(), mapping.ReferenceHeight()}).dump();
+    if (revision == lastRevision_ && head == lastHead_) return;
+    lastRevision_ = revision;
+    lastHead_ = std::move(head);
     const bool modal = overlay.ads.format.has_value() || overlay.reviewVisible;
     const engine::Rect canvas{0, 0, mapping.ReferenceWidth(), mapping.ReferenceHeight()};
 
@@ -80,16 +99,7 @@ void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, 
     };
     for (const auto& root : scene.Roots()) visit(*root);
 
-    json report{{"paused", overlay.paused},
-                {"ad", overlay.ads.format ? json(std::string(platform::ads::ToString(*overlay.ads.format)))
-                                          : json(nullptr)},
-                {"adClose", MaybeRect(mapping, pointsPerPixel, overlay.ads.close)},
-                {"adAction", MaybeRect(mapping, pointsPerPixel, overlay.ads.action)},
-                {"rewardLeft", std::ceil(overlay.ads.rewardLeft)},
-                {"banner", MaybeRect(mapping, pointsPerPixel, overlay.ads.banner)},
-                {"review", overlay.reviewVisible},
-                {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)},
-                {"objects", std::move(objects)}};
+    report["objects"] = std::move(objects);
     std::string text = report.dump(1);
     if (text == last_) return;
     last_ = text;

@@ -5,6 +5,7 @@
 // remote control: it only reads, and taps still have to come through the window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/desktop/ad_overlay.h"
@@ -35,6 +36,8 @@ public:
 private:
     std::string file_;
     std::string last_;
+    std::uint64_t lastRevision_ = 0;  // what the last walk over the scene was made from
+    std::string lastHead_;
     bool failed_ = false;
 };
 

@@ -42,11 +42,13 @@ void Toggle::OnCreate() {
 void Toggle::SetIsOn(bool value) {
     if (isOn == value) return;
     isOn = value;
+    MarkVisualsChanged();
     ShowGraphic();
     onValueChanged.Invoke(isOn);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool value) {
+    if (isOn != value) MarkVisualsChanged();
     isOn = value;
     ShowGraphic();
 }
