@@ -73,19 +73,19 @@ BENCHMARK(BM_CatalogueLoad)
     ->Arg(10)
     ->Arg(1000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueFirstFrame)
     ->Arg(10)
     ->Arg(1000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogueTeardown)
     ->Arg(10)
     ->Arg(1000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -190,7 +190,7 @@ BENCHMARK(BM_WindowFirstFrame)
     ->Arg(10)
     ->Arg(1000)
     ->UseRealTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
