@@ -45,6 +45,9 @@ struct Window {
     desktop::SdlRenderer renderer{window.Renderer(), metrics, ADDON_ASSETS_DIR};
     desktop::FramePresenter presenter{renderer};
     bool exposed = true;
+    // Off while a page is reached: the steps run at the headless host's speed, and the first timed
+    // frame draws the page.
+    bool drawing = true;
 
     Window() { window.Show(); }
 
@@ -73,6 +76,7 @@ public:
             w.renderer.Textures().SetAssetsDir(app.Options().assetsDir);
             // The window host's draw hook in scenario mode.
             app.Scene().SetDrawHook([&w, &app] {
+                if (!w.drawing) return;
                 const bool drawn = w.presenter.Draw(app, w.exposed);
                 w.exposed = false;
                 SDL_Event event;
@@ -114,12 +118,17 @@ void TimeFrames(benchmark::State& state, App& app, bool redraw) {
 }
 
 bool Reach(benchmark::State& state, App& app, std::initializer_list<const char*> steps) {
+    Window& w = Window::Get();
+    w.drawing = false;
     for (const char* step : steps) {
         if (auto failure = app.Run(step); !failure.empty()) {
             state.SkipWithError(failure.c_str());
+            w.drawing = true;
             return false;
         }
     }
+    w.drawing = true;
+    w.exposed = true;
     return true;
 }
 
