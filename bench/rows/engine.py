@@ -13,7 +13,7 @@ for b in [b for f in sys.argv[1:] for b in json.load(open(f))["benchmarks"]]:
     if b.get("run_type") != "iteration" or b.get("error_occurred"):
         continue
     # The name without the repetition and iteration parts: "BM_X" or "BM_X/ARG".
-    name = "/".join(p for p in b["run_name"].split("/") if not p.startswith(("iterations:", "manual_time",
+    name = "/".join(p for p in b["run_name"].split("/") if not p.startswith(("iterations:", "manual_time", "min_time:",
                                                                                "real_time", "repeats:")))
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     runs.setdefault(name, []).append(b["real_time"] * scale)
