@@ -29,6 +29,9 @@ protected:
         metrics.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
+        // A failed image load leaves SDL's error text in this thread's SDL storage, which the leak
+        // check (run with use_tls=0) cannot see is still held: free it as a thread's end would.
+        SDL_TLSCleanup();
     }
 
     SDL_Surface* surface = nullptr;
