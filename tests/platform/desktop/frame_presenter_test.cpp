@@ -99,6 +99,7 @@ TEST_F(PresentedApp, EveryKindOfChangeIsDrawnOnceThenTheScreenIsStillAgain) {
          [&] {
              image.SetColor({0, 1, 0, 1});
          }},
+        {"sprite", [&] { image.SetSprite("ui/none.png"); }},
         {"alpha tween step", [&] { image.SetAlpha(0.5f); }},
         {"canvas group", [&] { On<engine::CanvasGroup>("Canvas").SetAlpha(0.8f); }},
         {"moved",
