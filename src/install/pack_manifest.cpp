@@ -66,10 +66,26 @@ std::string UuidAt(const json& value, const std::string& path, std::string_view 
     return text;
 }
 
+// The value as a message shows it. Nested arrays and objects are left out: dumping one would recurse
+// as deep as a hostile manifest nests them.
+std::string Shown(const json& value) {
+    if (value.is_object()) return "{...}";
+    if (!value.is_array()) return value.dump();
+    constexpr std::size_t kElements = 4;
+    std::string out = "[";
+    for (std::size_t i = 0; i < value.size() && i < kElements; ++i) {
+        if (i > 0) out += ",";
+        const json& element = value[i];
+        out += element.is_array() ? "[...]" : element.is_object() ? "{...}" : element.dump();
+    }
+    if (value.size() > kElements) out += ",...";
+    return out + "]";
+}
+
 std::array<int, 3> VersionAt(const json& value, const std::string& path, std::string_view source) {
     const auto bad = [&] {
         Fail(source, path + " must be an array of three whole numbers from 0 up, like [1, 0, 0]; found " +
-                         Quoted(value.dump()));
+                         Quoted(Shown(value)));
     };
     if (!value.is_array() || value.size() != 3) bad();
     std::array<int, 3> version{};
@@ -209,6 +225,17 @@ PackManifest ParseManifest(std::string_view text, std::string_view source) {
         manifest.modules.push_back(std::move(module));
     }
     return manifest;
+}
+
+PackIdentity ParseManifestIdentity(std::string_view text, std::string_view source) {
+    const json root = ParseJson(text, source);
+    ObjectAt(root, "the manifest", source);
+    const json& header = ObjectAt(Member(root, "header", "header", source), "header", source);
+    PackIdentity identity;
+    identity.uuid = UuidAt(Member(header, "uuid", "header.uuid", source), "header.uuid", source);
+    identity.version =
+        VersionAt(Member(header, "version", "header.version", source), "header.version", source);
+    return identity;
 }
 
 PackManifest ReadPackManifest(const std::string& mcpackPath) {

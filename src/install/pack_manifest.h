@@ -35,6 +35,16 @@ struct PackManifest {
 // message, e.g. "glass.mcpack: manifest.json: header.uuid is missing".
 PackManifest ParseManifest(std::string_view json, std::string_view source);
 
+// What the game tells packs and their versions apart by: the header's uuid and version.
+struct PackIdentity {
+    std::string uuid;
+    std::array<int, 3> version{};
+};
+
+// Reads only header.uuid and header.version, so that a pack another field would make ParseManifest
+// refuse (an older format, no modules) is still recognised. Errors are PackErrors as above.
+PackIdentity ParseManifestIdentity(std::string_view json, std::string_view source);
+
 // Opens the archive at `mcpackPath` and parses the manifest.json at its root.
 PackManifest ReadPackManifest(const std::string& mcpackPath);
 
