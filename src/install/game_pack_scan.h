@@ -1,0 +1,55 @@
+// GamePackScan: what packs the game holds, read from its data folder: the header uuid and version of
+// every pack in its resource, behavior and development pack folders. It only reads, each manifest
+// through a bounded read, and it never throws: a folder that cannot be read is a scan that knows nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "install/pack_manifest.h"
+#include "platform/files/read_limits.h"
+
+namespace install {
+
+struct GameScanLimits {
+    std::uint64_t maxManifestBytes = platform::ReadLimits{}.manifestBytes;
+    std::size_t maxPacksPerFolder = 10000;      // entries looked at in one pack folder
+    std::size_t maxProblemsKept = 5;            // unreadable packs described in the result
+};
+
+struct GameScan {
+    // False when the data folder is not named or cannot be read: then nothing is known.
+    bool readable = false;
+    // Lower-case header uuid -> the highest version of the packs that carry it.
+    std::unordered_map<std::string, std::array<int, 3>> versions;
+    std::size_t packsRead = 0;
+    std::size_t packsUnreadable = 0;
+    std::vector<std::string> problems;  // the first few, one line each
+};
+
+// The pack folders below the game's data folder, in the order they are read.
+const std::vector<std::string>& GamePackFolders();
+
+GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits = {});
+
+enum class PackStatus {
+    Unknown,          // the game's folder is unknown or unreadable, or the catalogue pack unreadable
+    NotInGame,        // no pack with the uuid
+    Installed,        // the same or a newer version
+    UpdateAvailable,  // only older versions
+};
+
+PackStatus StatusIn(const GameScan& scan, const PackIdentity& pack);
+
+std::string_view StatusName(PackStatus status);
+
+// The game's data folder when nobody names one: where the common Linux launcher keeps it. The
+// companion plugin falls back to the same folder.
+std::string DefaultGameDataDir();
+
+}  // namespace install
