@@ -10,6 +10,7 @@
 #include "core/link_in_text.h"
 #include "core/safe_zone_fitter.h"
 #include "core/sounds_manager.h"
+#include "install/installed_packs.h"
 #include "install/minecraft_plugin.h"
 #include "localization/base_screen_controller_with_header.h"
 #include "localization/base_screen_view_with_header.h"
@@ -41,6 +42,7 @@
 #include "ui/screens/loading/native_preloader.h"
 #include "ui/screens/main_menu/main_menu_controller.h"
 #include "ui/screens/main_menu/main_menu_view.h"
+#include "ui/screens/mod_selection/installed_badge.h"
 #include "ui/screens/mod_selection/mod_select_scroll_view_item.h"
 #include "ui/screens/mod_selection/mod_selection_screen_controller.h"
 #include "ui/screens/privacy/privacy_screen_controller.h"
@@ -63,6 +65,8 @@ void RegisterAppComponents(layout::ComponentRegistry& registry) {
     registry.Register<NativeAdsManager>("NativeAdsManager");
     registry.Register<AppCore>("AppCore");
     registry.Register<GameInstaller>("GameInstaller");
+    registry.Register<InstalledPacks>("InstalledPacks");
+    registry.Register<InstalledBadge>("InstalledBadge");
     registry.Register<DontDestroyOnLoad>("DontDestroyOnLoad");
     registry.Register<UIPage>("UIPage");
     registry.Register<BaseScreen>("BaseScreen");

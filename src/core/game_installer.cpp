@@ -3,6 +3,7 @@
 #include "ads/applovin_manager.h"
 #include "core/app_core.h"
 #include "core/sounds_manager.h"
+#include "install/installed_packs.h"
 #include "platform/layout/fields.h"
 #include "ui/framework/tween_controller.h"
 #include "ui/framework/ui_page_controller.h"
@@ -36,6 +37,7 @@ void GameInstaller::InstallFromAppCore(inject::Container& container) {
     container.BindComponentOn<WindowsManager>(object);
     container.BindComponentOn<SoundsManager>(object);
     container.BindComponentOn<TweenController>(object);
+    container.BindComponentOn<InstalledPacks>(object);
 }
 
 void GameInstaller::InstallAds(inject::Container& container) {

@@ -1,7 +1,8 @@
-// GameInstaller: the composition root. When the scene loads it registers the app's six shared
-// services: the AppCore, WindowsManager, SoundsManager and TweenController found on the app-core
-// object, the ApplovinManager found on the ads object, and a UIPageController it has the container
-// construct. It never creates a second instance of a service and looks nothing up at run time.
+// GameInstaller: the composition root. When the scene loads it registers the app's seven shared
+// services: the AppCore, WindowsManager, SoundsManager, TweenController and InstalledPacks found on
+// the app-core object, the ApplovinManager found on the ads object, and a UIPageController it has the
+// container construct. It never creates a second instance of a service and looks nothing up at run
+// time.
 #pragma once
 
 #include "platform/inject/container.h"

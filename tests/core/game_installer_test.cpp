@@ -7,6 +7,7 @@
 #include "ads/applovin_manager.h"
 #include "core/app_core.h"
 #include "core/sounds_manager.h"
+#include "install/installed_packs.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
 #include "platform/inject/container.h"
@@ -31,18 +32,20 @@ class GameInstallerTest : public ::testing::Test {
     WindowsManager& windowsManager = appCoreObject.AddComponent<WindowsManager>();
     SoundsManager& soundsManager = appCoreObject.AddComponent<SoundsManager>();
     TweenController& tweenController = appCoreObject.AddComponent<TweenController>();
+    InstalledPacks& installedPacks = appCoreObject.AddComponent<InstalledPacks>();
     engine::GameObject& adsObject = scene.CreateRoot("Ads");
     ApplovinManager& adsManager = adsObject.AddComponent<ApplovinManager>();
     GameInstaller& installer = scene.CreateRoot("Installer").AddComponent<GameInstaller>();
     inject::Container container;
 };
 
-TEST_F(GameInstallerTest, RegistersTheSixSharedServicesAndFillsTheirUsers) {
+TEST_F(GameInstallerTest, RegistersTheSevenSharedServicesAndFillsTheirUsers) {
     inject::InstallAndInject(scene, container);
     EXPECT_EQ(container.TryResolve<AppCore>(), &appCore);
     EXPECT_EQ(container.TryResolve<WindowsManager>(), &windowsManager);
     EXPECT_EQ(container.TryResolve<SoundsManager>(), &soundsManager);
     EXPECT_EQ(container.TryResolve<TweenController>(), &tweenController);
+    EXPECT_EQ(container.TryResolve<InstalledPacks>(), &installedPacks);
     EXPECT_EQ(container.TryResolve<ApplovinManager>(), &adsManager);
     UIPageController* pages = container.TryResolve<UIPageController>();
     ASSERT_NE(pages, nullptr);

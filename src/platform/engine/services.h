@@ -65,6 +65,9 @@ struct Services {
     platform::java::JavaHost* java = nullptr;
     platform::java::PluginFaultPlan* pluginFaults = nullptr;  // headless only: scripted plugin failures
     const TextMetrics* textMetrics = nullptr;  // null: the even estimate
+    // Work handed to a background thread is waited for within the frame that looks for its answer,
+    // so that the same inputs give the same frames (the headless host and its scenarios).
+    bool deterministic = false;
 };
 
 }  // namespace engine

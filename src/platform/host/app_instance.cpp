@@ -70,6 +70,7 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     services.java = &java_;
     services.pluginFaults = parts_.pluginFaults;
     services.textMetrics = parts_.textMetrics;
+    services.deterministic = parts_.deterministic;
 
     // Taps reach the EventSystem through the focus, which a pointer press puts away.
     focus_.Attach(*scene_);

@@ -11,6 +11,7 @@
 #include "ads/applovin_manager.h"
 #include "core/app_core.h"
 #include "core/sounds_manager.h"
+#include "install/installed_packs.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/clock.h"
@@ -75,7 +76,10 @@ class FrameworkScene {
         windowsObject = &scene.CreateRoot("Windows", false);
         windows = &windowsObject->AddComponent<WindowsManager>();
         // Only injected (install pages need it); never started, so it makes no plugin bridge.
-        appCore = &scene.CreateRoot("Core", false).AddComponent<AppCore>();
+        auto& core = scene.CreateRoot("Core", false);
+        appCore = &core.AddComponent<AppCore>();
+        // Off with its object: it never scans, its badges show nothing.
+        installedPacks = &core.AddComponent<InstalledPacks>();
         ads = &scene.CreateRoot("Ads").AddComponent<ApplovinManager>();
         canvas = &scene.CreateRoot("Canvas");
 
@@ -136,6 +140,7 @@ class FrameworkScene {
         container.BindInstance(*windows);
         container.BindInstance(*ads);
         container.BindInstance(*appCore);
+        container.BindInstance(*installedPacks);
         pageController = &container.BindNew<UIPageController>();
         inject::InstallAndInject(scene, container);
         scene.Start();
@@ -197,6 +202,7 @@ class FrameworkScene {
     TweenController* tweens = nullptr;
     WindowsManager* windows = nullptr;
     AppCore* appCore = nullptr;
+    InstalledPacks* installedPacks = nullptr;
     ApplovinManager* ads = nullptr;
     UIPageController* pageController = nullptr;
 };

@@ -1,11 +1,23 @@
 #include "ui/screens/install/install_screen_result_controller.h"
 
 #include "ads/applovin_manager.h"
+#include "install/installed_packs.h"
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/engine/services.h"
 #include "platform/engine/widgets/selectable.h"
+#include "platform/inject/container.h"
 #include "ui/framework/windows_manager.h"
 #include "ui/screens/install/install_result_screen_view.h"
+
+void InstallScreenResultController::Inject(inject::Injector& injector) {
+    InstallScreenBaseController::Inject(injector);
+    injector(installedPacks);
+}
+
+void InstallScreenResultController::ShowScreen(bool withoutHide) {
+    InstallScreenBaseController::ShowScreen(withoutHide);
+    installedPacks->Rescan();
+}
 
 void InstallScreenResultController::OnCreate() {
     InstallScreenBaseController::OnCreate();

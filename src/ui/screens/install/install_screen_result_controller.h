@@ -5,12 +5,17 @@
 #include "ui/screens/install/install_screen_base_controller.h"
 
 class InstallResultScreenView;
+class InstalledPacks;
 
 class InstallScreenResultController : public InstallScreenBaseController {
 public:
     InstallResultScreenView* currentView = nullptr;  // the view, when it is the result view
+    InstalledPacks* installedPacks = nullptr;        // injected
 
+    void Inject(inject::Injector& injector) override;
     void OnCreate() override;
+    // The page is shown when an install has ended: the game's folders are read again for the badges.
+    void ShowScreen(bool withoutHide) override;
     // Rate us and back to mods only: the inherited back button stays without a listener.
     void SubscribeListeners() override;
     void UnSubscribeListeners() override;

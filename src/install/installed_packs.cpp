@@ -1,0 +1,110 @@
+#include "install/installed_packs.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/app_core.h"
+#include "platform/engine/log.h"
+#include "platform/engine/main_thread_dispatcher.h"
+#include "platform/engine/services.h"
+#include "platform/files/app_paths.h"
+#include "platform/inject/container.h"
+#include "platform/java/java_host.h"
+#include "platform/layout/fields.h"
+
+void InstalledPacks::Describe(layout::ComponentFields& f) {
+    f.Field("maxManifestBytes", &InstalledPacks::maxManifestBytes);
+    f.Field("maxPacksPerFolder", &InstalledPacks::maxPacksPerFolder);
+}
+
+void InstalledPacks::Inject(inject::Injector& injector) {
+    injector(appCore);
+}
+
+void InstalledPacks::OnCreate() {
+    const std::string addons = Platform().paths != nullptr ? Platform().paths->assetsPath + "/addons/" : "";
+    for (const auto& mod : appCore->modDescriptions) catalogueFiles.push_back(addons + mod.modFileName);
+    statuses.assign(catalogueFiles.size(), install::PackStatus::Unknown);
+    Rescan();
+}
+
+install::PackStatus InstalledPacks::StatusOf(int modId) const {
+    if (modId < 0 || static_cast<std::size_t>(modId) >= statuses.size()) return install::PackStatus::Unknown;
+    return statuses[static_cast<std::size_t>(modId)];
+}
+
+void InstalledPacks::Rescan() {
+    wanted = true;
+}
+
+void InstalledPacks::OnPause(bool paused) {
+    // Coming back to the front is when the game may have imported a pack the app handed it.
+    if (!paused) Rescan();
+}
+
+void InstalledPacks::OnFrame() {
+    if (worker.joinable() && (workerDone.load() || Platform().deterministic)) worker.join();
+    if (!wanted || worker.joinable()) return;
+    wanted = false;
+    StartScan();
+    if (Platform().deterministic) worker.join();
+}
+
+void InstalledPacks::OnDestroy() {
+    // The thread posts to this scene's dispatcher: it must be over before the scene goes.
+    if (worker.joinable()) worker.join();
+}
+
+std::string InstalledPacks::GameDir() const {
+    const auto* java = Platform().java;
+    if (java != nullptr && !java->gameDataDir.empty()) return java->gameDataDir;
+    return install::DefaultGameDataDir();
+}
+
+void InstalledPacks::StartScan() {
+    install::GameScanLimits limits;
+    limits.maxManifestBytes = maxManifestBytes;
+    limits.maxPacksPerFolder = maxPacksPerFolder;
+    // The catalogue's identities come from the packs themselves, read once by the first scan.
+    std::vector<std::string> toRead = catalogue.empty() ? catalogueFiles : std::vector<std::string>{};
+    engine::MainThreadDispatcher* dispatcher = Platform().dispatcher;
+    const engine::RoutineOwner owner = AsOwner();
+    workerDone = false;
+    worker = std::thread([this, dispatcher, owner, limits, gameDir = GameDir(), toRead = std::move(toRead)] {
+        Answer answer;
+        for (const auto& file : toRead) {
+            try {
+                answer.catalogue.push_back(install::ParseManifestIdentity(
+                    install::ReadPackFile(file, "manifest.json"), file + ": manifest.json"));
+            } catch (const std::exception& error) {
+                engine::Log::Warning("no badge for " + file + ": " + error.what());
+                answer.catalogue.push_back({});
+            }
+        }
+        answer.scan = install::ScanGamePacks(gameDir, limits);
+        dispatcher->Enqueue([this, answer = std::move(answer)]() mutable { Take(std::move(answer)); }, owner,
+                            "InstalledPacks scan answer");
+        workerDone = true;
+    });
+}
+
+void InstalledPacks::Take(Answer answer) {
+    if (!answer.catalogue.empty()) catalogue = std::move(answer.catalogue);
+    ++answers;
+    const auto& scan = answer.scan;
+    if (!scan.readable) {
+        engine::Log::Info("the game's packs: its data folder is unknown or cannot be read");
+    } else {
+        engine::Log::Info("the game's packs: " + std::to_string(scan.packsRead) + " read, " +
+                          std::to_string(scan.packsUnreadable) + " unreadable");
+        for (const auto& problem : scan.problems) engine::Log::Info("the game's packs: " + problem);
+    }
+    bool changed = false;
+    for (std::size_t id = 0; id < statuses.size(); ++id) {
+        const auto status =
+            id < catalogue.size() ? install::StatusIn(scan, catalogue[id]) : install::PackStatus::Unknown;
+        changed |= status != statuses[id];
+        statuses[id] = status;
+    }
+    if (changed) onChanged.Invoke();
+}
