@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
 
     // Options like --data may also follow the subcommand: `install 0 --manual --data D`.
     cli.fallthrough();
-    auto* mods =
-        cli.add_subcommand("mods", "list the catalogue: id, file, save name, size, pack name, version");
+    auto* mods = cli.add_subcommand(
+        "mods", "list the catalogue: id, file, save name, size, pack name, version, in the game");
     auto* install = cli.add_subcommand("install", "stage one pack and hand it over");
     int modId = -1;
     bool manual = false;

@@ -14,6 +14,7 @@
 
 #include "core/app_core.h"
 #include "core/component_catalogue.h"
+#include "install/game_pack_scan.h"
 #include "install/minecraft_plugin.h"
 #include "install/pack_manifest.h"
 #include "platform/audio/audio.h"
@@ -297,6 +298,8 @@ int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     try {
         CommandApp app(options);
         const auto& mods = app.Core().modDescriptions;
+        const auto game =
+            ScanGamePacks(options.gameDir.empty() ? DefaultGameDataDir() : Absolute(options.gameDir));
         int result = 0;
         for (std::size_t id = 0; id < mods.size(); ++id) {
             const auto& mod = mods[id];
@@ -309,8 +312,8 @@ int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostrea
                 const auto size = fs::file_size(path);
                 const auto manifest = ReadPackManifest(path);
                 out << id << '\t' << Escaped(mod.modFileName) << '\t' << Escaped(mod.modSaveName) << '\t'
-                    << size << '\t' << Escaped(manifest.name) << '\t' << VersionText(manifest.version)
-                    << '\n';
+                    << size << '\t' << Escaped(manifest.name) << '\t' << VersionText(manifest.version) << '\t'
+                    << StatusName(StatusIn(game, {manifest.uuid, manifest.version})) << '\n';
             } catch (const std::exception& e) {
                 err << kProgram << "mod " << id << ": " << Escaped(e.what()) << "\n";
                 result = 1;

@@ -18,7 +18,9 @@ struct CommandOptions {
     std::string logFolder;     // where the run's log file goes (engine::LogFile); empty: none
 };
 
-// One line per mod, tab-separated: id, file name, save name, size in bytes, pack name, version.
+// One line per mod, tab-separated: id, file name, save name, size in bytes, pack name, version, and
+// what the game's data folder holds of it: "installed" (that version or a newer one), "update" (an
+// older one) or "-" (none, or the folder is unknown or unreadable).
 int RunModsCommand(const CommandOptions& options);
 int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostream& err);
 

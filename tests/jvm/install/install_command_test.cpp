@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "install/pack_manifest.h"
 #include "jvm/jvm_test_support.h"
 #include "support/wait_for.h"
 
@@ -59,10 +61,10 @@ TEST_F(InstallCommandTest, ModsListsTheCatalogueWithEachPacksManifest) {
     EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
     const std::string expected = "0\tglow_ore_highlights.mcpack\tGlow Ore Highlights.mcpack\t" +
                                  std::to_string(fs::file_size(AssetPack(kFirstPack))) +
-                                 "\tGlow Ore Highlights\t1.0.0\n"
+                                 "\tGlow Ore Highlights\t1.0.0\t-\n"
                                  "1\thandy_recipes.mcpack\tHandy Recipes.mcpack\t" +
                                  std::to_string(fs::file_size(AssetPack(kSecondPack))) +
-                                 "\tHandy Recipes\t1.0.0\n";
+                                 "\tHandy Recipes\t1.0.0\t-\n";
     EXPECT_EQ(out.str(), expected);
     EXPECT_EQ(err.str(), "");
 }
@@ -84,8 +86,35 @@ TEST_F(InstallCommandTest, ModsRefusesANameThatLeavesTheAddonsFolderAndEscapesCo
     EXPECT_EQ(install::RunModsCommand(options, out, err), 1);
     EXPECT_EQ(out.str(), "0\tglow_ore_highlights.mcpack\tGlow\\tOre\\nHighlights\\\\.mcpack\t" +
                              std::to_string(fs::file_size(AssetPack(kFirstPack))) +
-                             "\tGlow Ore Highlights\t1.0.0\n");
+                             "\tGlow Ore Highlights\t1.0.0\t-\n");
     EXPECT_EQ(err.str(), "addon-installer: mod 1: refused pack name: '../../../../../../etc/passwd'\n");
+}
+
+TEST_F(InstallCommandTest, ModsSaysWhatTheGameFolderHoldsOfEachPack) {
+    const auto putInGame = [&](const char* pack, const char* folder, const char* version) {
+        const auto uuid = install::ReadPackManifest(AssetPack(pack).string()).uuid;
+        fs::create_directories(game / folder / "p");
+        std::ofstream(game / folder / "p" / "manifest.json")
+            << R"({"format_version": 2, "header": {"uuid": ")" << uuid << R"(", "version": )" << version
+            << "}}";
+    };
+    const auto lastColumns = [&] {
+        std::vector<std::string> columns;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            columns.push_back(line.substr(line.rfind('\t') + 1));
+        return columns;
+    };
+    putInGame(kFirstPack, "resource_packs", "[1, 0, 0]");
+    putInGame(kSecondPack, "development_behavior_packs", "[0, 9, 0]");
+    EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
+    EXPECT_EQ(lastColumns(), (std::vector<std::string>{"installed", "update"}));
+
+    // An unknown game folder tells nothing: no pack is said to be in the game.
+    out.str({});
+    options.gameDir = (root.Path() / "no-game").string();
+    EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
+    EXPECT_EQ(lastColumns(), (std::vector<std::string>{"-", "-"}));
 }
 
 TEST_F(InstallCommandTest, ManualInstallLeavesAByteIdenticalCopyUnderTheSaveName) {
