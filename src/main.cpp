@@ -8,6 +8,7 @@
 
 #include "app/monkey.h"
 #include "core/component_catalogue.h"
+#include "install/game_pack_placer.h"
 #include "install/install_command.h"
 #include "platform/headless/scenario_runner.h"
 #include "platform/headless/screen_change_printer.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     options.verbose = verbose;
     options.assetsExplicit = cli.get_option("--assets")->count() > 0;
     options.resetStatics = &ResetAppStatics;
+    options.placeGamePack = &install::PlaceCataloguePack;
     // Headless, nobody taps a close button: a sandbox ad closes by itself after six seconds, after
     // a rewarded ad has granted its reward (at five). Scenarios take over with `ads manual`.
     options.app.ads.autoCloseSeconds = 6;

@@ -5,6 +5,7 @@
 // runner (or a test) drives it frame by frame.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ struct HeadlessOptions {
     platform::ScreenSettings screen;
     // Brings the app's class-level state back to that of a fresh process; called before every start.
     std::function<void()> resetStatics;
+    // Puts the catalogue's pack `id`, with that header version, into the game's data folder as the
+    // game leaves a pack it imported (the app's side knows the catalogue); `game pack` needs it.
+    std::function<void(host::AppInstance&, int id, const std::array<int, 3>& version)> placeGamePack;
     // The window's scenario mode: text laid out with the real font, and hooks run after each app
     // instance is made (before it starts) and before it ends, restarts included, so that the window
     // can draw the instance and let go of it in time.

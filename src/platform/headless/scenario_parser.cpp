@@ -27,7 +27,8 @@ enum class Kind {
     ShownHidden,
     ReviewCode,
     NativeAsset,
-    KeyName
+    KeyName,
+    PackVersion
 };
 
 struct Spec {
@@ -95,6 +96,7 @@ const std::vector<Spec>& Specs() {
         {"opener hangs", Verb::OpenerHangs, "opener hangs", {}, 0, {}},
         {"plugin fails", Verb::PluginFails, "plugin fails \"TEXT\"", {K::Text}, 1, {}},
         {"import fails", Verb::ImportFails, "import fails \"TEXT\"", {K::Text}, 1, {}},
+        {"game pack", Verb::GamePack, "game pack ID VERSION", {K::Whole, K::PackVersion}, 2, {}},
     };
     return specs;
 }
@@ -157,6 +159,9 @@ std::string CheckArgument(Kind kind, const ScenarioArgument& argument) {
         case Kind::KeyName:
             return ParseKeyName(a) ? std::string()
                                    : found("a key (tab, shift-tab, up, down, left, right, enter, space)");
+        case Kind::PackVersion:
+            return ParsePackVersion(a) ? std::string()
+                                       : found("a pack version of three whole numbers, like 1.0.0");
         case Kind::NativeAsset:
             try {
                 ParseNativeAssetArgument(argument);
@@ -294,6 +299,24 @@ std::optional<long long> ParseWholeNumber(std::string_view text) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
     return value;
+}
+
+std::optional<std::array<int, 3>> ParsePackVersion(std::string_view text) {
+    std::array<int, 3> version{};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < version.size(); ++i) {
+        if (i > 0) {
+            if (at == end || *at != '.') return std::nullopt;
+            ++at;
+        }
+        if (at == end || *at < '0' || *at > '9') return std::nullopt;
+        auto [next, error] = std::from_chars(at, end, version[i]);
+        if (error != std::errc()) return std::nullopt;
+        at = next;
+    }
+    if (at != end) return std::nullopt;
+    return version;
 }
 
 std::optional<double> ParseFiniteNumber(std::string_view text) {

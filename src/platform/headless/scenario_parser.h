@@ -8,6 +8,7 @@
 // lines before the first command may carry the directives `# layout: PATH` and `# assets: DIR`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -75,6 +76,7 @@ enum class Verb {
     OpenerHangs,
     PluginFails,
     ImportFails,
+    GamePack,
 };
 
 struct ScenarioCommand {
@@ -118,6 +120,8 @@ std::optional<long long> ParseWholeNumber(std::string_view text);  // 0 or more
 std::optional<double> ParseFiniteNumber(std::string_view text);
 // A `key` argument: tab, shift-tab, up, down, left, right, enter or space.
 std::optional<engine::NavKey> ParseKeyName(std::string_view text);
+// "MAJOR.MINOR.PATCH", each a whole number that fits an int: a pack's header version.
+std::optional<std::array<int, 3>> ParsePackVersion(std::string_view text);
 
 // One `ads native` argument, NAME=VALUE, NAME one of icon, headline, store, body, cta, images,
 // registrations. An unquoted `none` is an absent asset; a quoted "none" is that text.

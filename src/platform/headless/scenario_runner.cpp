@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -327,6 +328,24 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
         case Verb::ImportFails:
             host_.PluginFaults().FailNextImport(arg(0));
             break;
+        case Verb::GamePack: {
+            const auto& place = host_.Options().placeGamePack;
+            if (!place) Fail("this host cannot put packs into the game's folder");
+            // It replaces pack folders: never in a game folder that may be a person's own.
+            const std::string& dir = app.Options().gameDir;
+            if (!AbsoluteNormal(dir).starts_with(AbsoluteNormal(app.Paths().persistentDataPath) + "/"))
+                Fail("refusing to write into the game folder '" + dir +
+                     "': it is outside the data folder; a scenario puts packs only into a game folder "
+                     "inside the data folder");
+            try {
+                const long long id = whole(0);
+                if (id > std::numeric_limits<int>::max()) Fail("no mod has the id " + arg(0));
+                place(app, static_cast<int>(id), *ParsePackVersion(arg(1)));
+            } catch (const std::exception& e) {
+                Fail(e.what());
+            }
+            break;
+        }
     }
 }
 
