@@ -81,3 +81,11 @@ if large_t in runs and large in runs:
 small_f, large_f = catalogue("FirstFrame")
 if small_f in runs and large_f in runs:
     against("↳ first headless frame, 1000 mods", large_f, small_f, "10 mods", 1.3)
+
+# What the game holds: the whole scan (which runs on a thread of its own) and the main thread's share.
+scan, reads = med("BM_GameScan200Packs"), med("BM_GameScanBareReads")
+row("game folder scan, 200 packs (off the main thread)", f"{fmt_ns(reads)} (bare reads)", fmt_ns(scan),
+    spread(runs["BM_GameScan200Packs"]), f"{scan / reads:.1f}x", "", None)
+share, idle = med("BM_GameScanMainThreadShare"), med("BM_GameScanIdleFrames")
+row("game folder scan: main thread's share", f"{fmt_ns(idle)} (two idle frames)", fmt_ns(share),
+    spread(runs["BM_GameScanMainThreadShare"]), "", "< 2 ms", share < 2e6)
