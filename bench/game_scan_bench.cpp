@@ -151,9 +151,7 @@ void BM_GameScanMainThreadShare(benchmark::State& state) {
         world.packs->Rescan();
         world.scene.RunFrame();  // starts the scan's thread
         state.PauseTiming();
-        // Until the answer is queued: the next frame's drain takes it.
-        while (world.packs->Answers() == answers && world.scene.Dispatcher().Pending() == 0)
-            std::this_thread::yield();
+        while (!world.packs->AnswerWaiting()) std::this_thread::yield();
         state.ResumeTiming();
         world.scene.RunFrame();  // joins the finished thread and takes the answer
         ++answers;

@@ -43,13 +43,15 @@ void ReadPack(GameScan& scan, const GameScanLimits& limits, const std::string& p
     }
 }
 
-void ReadFolder(GameScan& scan, const GameScanLimits& limits, const std::string& kindFolder) {
+void ReadFolder(GameScan& scan, const GameScanLimits& limits, const std::string& kindFolder,
+                const std::atomic<bool>* cancel) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(kindFolder.c_str()), ::closedir);
     if (!dir) return;  // the game makes these folders as it needs them; a missing one holds nothing
     std::size_t seen = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        if (cancel != nullptr && cancel->load()) return;
         if (++seen > limits.maxPacksPerFolder) {
             Note(scan, limits,
                  kindFolder + ": more than " + std::to_string(limits.maxPacksPerFolder) +
@@ -73,14 +75,15 @@ const std::vector<std::string>& GamePackFolders() {
     return folders;
 }
 
-GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits) {
+GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits,
+                       const std::atomic<bool>* cancel) {
     GameScan scan;
     if (gameDir.empty() || !IsDirectory(gameDir)) return scan;
     // A data folder that exists but cannot be listed tells nothing about what is inside.
     if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(gameDir.c_str()), ::closedir); !dir)
         return scan;
     scan.readable = true;
-    for (const auto& folder : GamePackFolders()) ReadFolder(scan, limits, gameDir + "/" + folder);
+    for (const auto& folder : GamePackFolders()) ReadFolder(scan, limits, gameDir + "/" + folder, cancel);
     return scan;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,8 @@ namespace install {
 
 struct GameScanLimits {
     std::uint64_t maxManifestBytes = platform::ReadLimits{}.manifestBytes;
-    std::size_t maxPacksPerFolder = 10000;      // entries looked at in one pack folder
-    std::size_t maxProblemsKept = 5;            // unreadable packs described in the result
+    std::size_t maxPacksPerFolder = 10000;  // entries looked at in one pack folder
+    std::size_t maxProblemsKept = 5;        // unreadable packs described in the result
 };
 
 struct GameScan {
@@ -35,7 +36,9 @@ struct GameScan {
 // The pack folders below the game's data folder, in the order they are read.
 const std::vector<std::string>& GamePackFolders();
 
-GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits = {});
+// `cancel`, when given and set, ends the scan at the next pack (with what it read so far).
+GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits = {},
+                       const std::atomic<bool>* cancel = nullptr);
 
 enum class PackStatus {
     Unknown,          // the game's folder is unknown or unreadable, or the catalogue pack unreadable

@@ -5,7 +5,6 @@
 
 #include "core/app_core.h"
 #include "platform/engine/log.h"
-#include "platform/engine/main_thread_dispatcher.h"
 #include "platform/engine/services.h"
 #include "platform/files/app_paths.h"
 #include "platform/inject/container.h"
@@ -43,15 +42,22 @@ void InstalledPacks::OnPause(bool paused) {
 }
 
 void InstalledPacks::OnFrame() {
-    if (worker.joinable() && (workerDone.load() || Platform().deterministic)) worker.join();
-    if (!wanted || worker.joinable()) return;
+    if (worker.joinable()) {
+        // Headless runs wait here, one frame after the scan started, so the answer comes at the same
+        // frame on every run; elsewhere a frame only looks whether it is done.
+        if (!workerDone.load() && !Platform().deterministic) return;
+        worker.join();
+        Take(std::move(pending));
+    }
+    if (!wanted) return;
     wanted = false;
     StartScan();
-    if (Platform().deterministic) worker.join();
 }
 
 void InstalledPacks::OnDestroy() {
-    // The thread posts to this scene's dispatcher: it must be over before the scene goes.
+    // The thread reads into this component: it must be over before the component goes, and an app
+    // that ends does not wait for a whole scan.
+    cancelled = true;
     if (worker.joinable()) worker.join();
 }
 
@@ -67,12 +73,11 @@ void InstalledPacks::StartScan() {
     limits.maxPacksPerFolder = maxPacksPerFolder;
     // The catalogue's identities come from the packs themselves, read once by the first scan.
     std::vector<std::string> toRead = catalogue.empty() ? catalogueFiles : std::vector<std::string>{};
-    engine::MainThreadDispatcher* dispatcher = Platform().dispatcher;
-    const engine::RoutineOwner owner = AsOwner();
     workerDone = false;
-    worker = std::thread([this, dispatcher, owner, limits, gameDir = GameDir(), toRead = std::move(toRead)] {
+    worker = std::thread([this, limits, gameDir = GameDir(), toRead = std::move(toRead)] {
         Answer answer;
         for (const auto& file : toRead) {
+            if (cancelled) break;
             try {
                 answer.catalogue.push_back(install::ParseManifestIdentity(
                     install::ReadPackFile(file, "manifest.json"), file + ": manifest.json"));
@@ -81,9 +86,8 @@ void InstalledPacks::StartScan() {
                 answer.catalogue.push_back({});
             }
         }
-        answer.scan = install::ScanGamePacks(gameDir, limits);
-        dispatcher->Enqueue([this, answer = std::move(answer)]() mutable { Take(std::move(answer)); }, owner,
-                            "InstalledPacks scan answer");
+        answer.scan = install::ScanGamePacks(gameDir, limits, &cancelled);
+        pending = std::move(answer);
         workerDone = true;
     });
 }

@@ -1,7 +1,7 @@
 // InstalledPacks: the app's knowledge of which catalogue packs the game already holds, for the badges
 // of the mod list and the description pages. It scans the game's data folder on a background thread
-// at start, after an install and when the app comes back to the front; the answer is taken on the
-// main thread through the dispatcher. It never writes, and a screen never waits for it.
+// at start, after an install and when the app comes back to the front; the first frame that finds
+// the scan done takes its answer, on the main thread. It never writes, and a screen never waits for it.
 #pragma once
 
 #include <atomic>
@@ -36,8 +36,10 @@ public:
     // game's folders. Requests made while a scan runs are answered by one more scan after it.
     void Rescan();
 
-    // How many scans have answered (for tests and the log).
+    // How many scans have answered, and whether one has finished that a frame has yet to take (for
+    // tests and benchmarks).
     int Answers() const { return answers; }
+    bool AnswerWaiting() const { return worker.joinable() && workerDone.load(); }
 
     void Inject(inject::Injector& injector) override;
     void OnCreate() override;
@@ -63,5 +65,7 @@ private:
     bool wanted = false;
     std::thread worker;
     std::atomic<bool> workerDone{false};
+    std::atomic<bool> cancelled{false};
+    Answer pending;  // the worker's, until the join hands it to the main thread
     int answers = 0;
 };

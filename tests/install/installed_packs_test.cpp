@@ -87,7 +87,7 @@ protected:
     InstalledBadge* badges[2] = {};
 };
 
-TEST_F(InstalledPacksTest, BadgesShowWhatTheGameHoldsAfterTheScanAnswersOnTheMainThread) {
+TEST_F(InstalledPacksTest, BadgesShowWhatTheGameHoldsOnceAFrameTakesTheScansAnswer) {
     GamePack("wool", UuidOf("pastel_wool.mcpack"), "[1, 0, 0]");
     GamePack("tools", UuidOf("crisp_tools.mcpack"), "[0, 9, 0]");
     scene->Start();
@@ -96,11 +96,11 @@ TEST_F(InstalledPacksTest, BadgesShowWhatTheGameHoldsAfterTheScanAnswersOnTheMai
     EXPECT_EQ(packs->StatusOf(0), install::PackStatus::Installed);
     EXPECT_TRUE(Shown(0));
     EXPECT_EQ(CaptionKey(0), "ui_badge_installed");
-    EXPECT_EQ(badges[0]->background->color, badges[0]->installedColor);
+    EXPECT_EQ(badges[0]->background->GetColor(), badges[0]->installedColor);
     EXPECT_EQ(packs->StatusOf(1), install::PackStatus::UpdateAvailable);
     EXPECT_TRUE(Shown(1));
     EXPECT_EQ(CaptionKey(1), "ui_badge_update");
-    EXPECT_EQ(badges[1]->background->color, badges[1]->updateColor);
+    EXPECT_EQ(badges[1]->background->GetColor(), badges[1]->updateColor);
     EXPECT_EQ(packs->StatusOf(2), install::PackStatus::Unknown);
 
     // The game takes the new version and drops the other pack: a rescan is what tells the badges.
@@ -139,7 +139,7 @@ TEST_F(InstalledPacksTest, EndingTheSceneWhileAScanRunsWaitsForItAndDropsItsAnsw
     scene->Start();
     scene->RunFrame();  // the scan starts here, on its own thread
     // A thread still joinable when its component goes ends the process (std::terminate); one that
-    // posts into a freed dispatcher is what the sanitizer builds report.
+    // writes into a freed component is what the sanitizer builds report.
     scene.reset();
 }
 
