@@ -22,7 +22,7 @@ class ComponentFields;
 class AppCore;
 
 class InstalledPacks : public engine::Component {
-public:
+  public:
     AppCore* appCore = nullptr;  // injected
     // Set by the layout, defaults of GameScanLimits otherwise.
     std::uint64_t maxManifestBytes = install::GameScanLimits{}.maxManifestBytes;
@@ -49,7 +49,7 @@ public:
 
     static void Describe(layout::ComponentFields& f);
 
-private:
+  private:
     struct Answer {
         std::vector<install::PackIdentity> catalogue;  // empty: the one the scan was given stands
         install::GameScan scan;

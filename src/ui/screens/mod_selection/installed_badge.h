@@ -24,7 +24,7 @@ class LocalizedText;
 class InstalledPacks;
 
 class InstalledBadge : public engine::Component {
-public:
+  public:
     int modId = 0;                                             // set by the layout
     engine::GameObject* badge = nullptr;                       // set by the layout: the pill
     platform::localization::LocalizedText* caption = nullptr;  // set by the layout
@@ -44,6 +44,6 @@ public:
 
     static void Describe(layout::ComponentFields& f);
 
-private:
+  private:
     std::weak_ptr<const void> packsLife;
 };
