@@ -17,38 +17,13 @@ set -euo pipefail
 mode="${1:?usage: desktop_auto_install.sh import|opened PROGRAM}"
 app="${2:?usage: desktop_auto_install.sh import|opened PROGRAM}"
 case "$mode" in import | opened) ;; *) echo "unknown mode '$mode'" >&2; exit 2 ;; esac
-for tool in xvfb-run xdotool unzip; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ "${CI:-}" = "true" ]; then
-      echo "FAIL: $tool is not installed, and under CI the end-to-end test may not be skipped" >&2
-      exit 1
-    fi
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-if [ -z "${ADDON_E2E_DISPLAY_READY:-}" ]; then
-  export ADDON_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -e /dev/stderr -s "-screen 0 720x1280x24" "$0" "$@"
-fi
-
-here="$(cd "$(dirname "$0")" && pwd)"
-query="$here/ui_report.py"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' INT TERM
-
-fail() {
-  echo "FAIL ($mode): $*" >&2
-  echo "--- program output:" >&2
-  tail -n 30 "$work/app.log" >&2 || true
-  exit 1
-}
+# shellcheck source=tests/e2e/e2e_common.sh
+source "${0%/*}/e2e_common.sh"
+e2e_require_tools xvfb-run xdotool unzip
+e2e_under_xvfb 720x1280x24 "$@"
+e2e_make_work
+e2e_label="$mode"
+e2e_fail_report=none
 
 mod_id=0
 line="$("$app" mods | awk -F '\t' -v id="$mod_id" '$1 == id')"
@@ -67,55 +42,8 @@ exit $status
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 
-if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
-PATH="$work/bin:$PATH" ADDON_UI_REPORT="$work/report.json" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-  "$app" --data "$work/data" --fresh-data --downloads "$work/downloads" --game-dir "$work/game" \
-  --seed "${ADDON_E2E_SEED:-3}" >"$work/app.log" 2>&1 &
-pid=$!
-
-window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)" || fail "no window appeared"
-
-click() {  # x y, in window points
-  xdotool mousemove --window "$window" --sync "$1" "$2" click 1
-}
-
-close_ad_if_open() {
-  local at
-  if at="$(python3 "$query" "$work/report.json" close)"; then
-    # shellcheck disable=SC2086
-    click $at
-    sleep 0.5
-    return 0
-  fi
-  return 1
-}
-
-tap() {
-  local path="$1" at deadline=$((SECONDS + ${2:-30}))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $path"
-    close_ad_if_open && continue
-    if at="$(python3 "$query" "$work/report.json" tap "$path")"; then
-      echo "tap $path at $at"
-      # shellcheck disable=SC2086
-      click $at
-      sleep 0.3
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "$path never became tappable"
-}
-
-wait_active() {
-  local path="$1" deadline=$((SECONDS + ${2:-30}))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    close_ad_if_open && continue
-    python3 "$query" "$work/report.json" active "$path" && return 0
-    sleep 0.2
-  done
-  fail "$path never became active"
-}
+e2e_start_app PATH="$work/bin:$PATH"
+e2e_wait_window
 
 tap MainMenu/toModsButton 60
 tap "ModSelectionScreen/ModItem$mod_id"

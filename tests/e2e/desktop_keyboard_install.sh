@@ -14,60 +14,19 @@
 set -euo pipefail
 
 app="${1:?usage: desktop_keyboard_install.sh PROGRAM}"
-for tool in xvfb-run xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ "${CI:-}" = "true" ]; then
-      echo "FAIL: $tool is not installed, and under CI the end-to-end test may not be skipped" >&2
-      exit 1
-    fi
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-if [ -z "${ADDON_E2E_DISPLAY_READY:-}" ]; then
-  export ADDON_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -e /dev/stderr -s "-screen 0 720x1280x24" "$0" "$@"
-fi
-
-here="$(cd "$(dirname "$0")" && pwd)"
-query="$here/ui_report.py"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$work/report.json" ]; then
-    echo "--- last UI report (focus, and the active objects a tap reaches):" >&2
-    python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("ad:", r["ad"], "review:", r["review"], "focus:", r.get("focus")); [print(" ", o["path"]) for o in r["objects"] if o["tappable"]]' "$work/report.json" >&2 || true
-  fi
-  echo "--- program output:" >&2
-  tail -n 30 "$work/app.log" >&2 || true
-  exit 1
-}
+# shellcheck source=tests/e2e/e2e_common.sh
+source "${0%/*}/e2e_common.sh"
+e2e_require_tools xvfb-run xdotool
+e2e_under_xvfb 720x1280x24 "$@"
+e2e_make_work
+e2e_fail_report=focus
 
 mod_id=2
-line="$("$app" mods | awk -F '\t' -v id="$mod_id" '$1 == id')"
-[ -n "$line" ] || fail "the catalogue has no mod $mod_id"
-pack_file="$(cut -f2 <<<"$line")"
-save_name="$(cut -f3 <<<"$line")"
-shipped="$(dirname "$app")/assets/addons/$pack_file"
-[ -f "$shipped" ] || fail "the shipped pack $shipped is missing"
+e2e_shipped_pack "$mod_id"
 
 mkdir -p "$work/downloads" "$work/game"
-# In the sanitizer build, as in desktop_manual_install.sh: no leak check for the X and GL libraries.
-if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
-ADDON_UI_REPORT="$work/report.json" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-  "$app" --data "$work/data" --fresh-data --downloads "$work/downloads" --game-dir "$work/game" --seed "${ADDON_E2E_SEED:-3}" \
-  >"$work/app.log" 2>&1 &
-pid=$!
-
-window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)" || fail "no window appeared"
+e2e_start_app
+e2e_wait_window
 echo "window $window"
 # Without a window manager the keys go to the window under the pointer: it rests in a corner of the
 # window (never pressed), and the window is given the focus where the server allows it.

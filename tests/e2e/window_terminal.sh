@@ -4,19 +4,14 @@
 # the log file in $XDG_STATE_HOME/addon-installer, and -v puts every line on the terminal too.
 #   tests/e2e/window_terminal.sh PROGRAM
 # Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed (under
-# CI=true a missing tool fails, as in desktop_manual_install.sh).
+# CI=true a missing tool fails).
 set -euo pipefail
 app="${1:?usage: window_terminal.sh PROGRAM}"
-for tool in xvfb-run xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" != "true" ] || { echo "FAIL: $tool is not installed, and under CI this test may not be skipped" >&2; exit 1; }
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=tests/e2e/e2e_common.sh
+source "${0%/*}/e2e_common.sh"
+e2e_require_tools xvfb-run xdotool
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# See desktop_manual_install.sh: the X and GL libraries' own allocations, not ours.
-if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
+e2e_no_leak_check
 
 if [ -z "${ADDON_E2E_DISPLAY_READY:-}" ]; then
   work="$(mktemp -d)"
@@ -28,17 +23,10 @@ if [ -z "${ADDON_E2E_DISPLAY_READY:-}" ]; then
   grep -q "no display was found.*--headless" <(head -n 1 "$work/err") || { cat "$work/err"; fail "the first line does not say what to do"; }
   [ "$(wc -l <"$work/err")" -eq 1 ] || { cat "$work/err"; fail "more than that one line without a display"; }
   echo "no display: $(cat "$work/err")"
-  export ADDON_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -e /dev/stderr -s "-screen 0 720x1280x24" "$0" "$@"
+  e2e_under_xvfb 720x1280x24 "$@"
 fi
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_make_work
 export XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 unset XDG_RUNTIME_DIR
 
