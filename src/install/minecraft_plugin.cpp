@@ -331,8 +331,9 @@ engine::Routine MinecraftPlugin::FileDownloader(std::string url, std::string pat
         OnDownloadProgress.Invoke(request->Progress());
         co_await engine::WaitSeconds{0.1};
     }
-    const auto result = request->Result();
-    if (result == platform::HttpResult::ConnectionError || result == platform::HttpResult::ProtocolError) {
+    // A body that could not be taken in whole (over the pack limit, undecodable) is a failed download:
+    // writing what arrived would replace a good copy with a cut one and hand it to the game as a pack.
+    if (request->Result() != platform::HttpResult::Success) {
         engine::Log::Info("Download failed: " + request->Error());
         if (onComplete) onComplete(false);
     } else {

@@ -165,21 +165,25 @@ TEST(MinecraftPluginDownload, ASuccessfulDownloadIsWrittenRecordedAndImported) {
 
 TEST(MinecraftPluginDownload, AFailedDownloadWritesNothingAndAsksNothing) {
     testsupport::LocalHttpServer server;
+    server.SetRoute("/packs/big.mcpack", testsupport::Route(200, std::string(4096, 'x')));
     struct Case {
         const char* name;
         std::string url;
         std::string logged;
+        std::uint64_t packByteLimit = platform::ReadLimits{}.packBytes;
     } cases[] = {
         {"HTTP error status", server.Url("/packs/absent.mcpack"), "Download failed: HTTP 404"},
         {"connection refused",
          "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/packs/absent.mcpack",
          "Download failed: "},
+        {"body over the pack limit", server.Url("/packs/big.mcpack"), "Download failed: ", 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BridgeScene s;
         s.prefs.SetString("lastModName", "older.mcpack");
         MinecraftPlugin& plugin = s.Plugin();
+        plugin.packByteLimit = c.packByteLimit;
         Download d;
         d.Watch(s, plugin, "absent.mcpack");
 
