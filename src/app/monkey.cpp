@@ -25,6 +25,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/focus_navigator.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/selectable.h"
 #include "platform/localization/localization_system.h"
@@ -327,6 +328,40 @@ struct Monkey::State {
         Frame();
     }
 
+    // A short burst of navigation keys, as a keyboard or gamepad user presses them: moves through the
+    // focus order, and now and then a press of the focused widget.
+    void Keys() {
+        static constexpr struct {
+            engine::NavKey key;
+            const char* name;
+            int weight;
+        } kKeys[] = {{engine::NavKey::Next, "next", 6},
+                     {engine::NavKey::Previous, "previous", 2},
+                     {engine::NavKey::Up, "up", 2},
+                     {engine::NavKey::Down, "down", 4},
+                     {engine::NavKey::Left, "left", 1},
+                     {engine::NavKey::Right, "right", 1},
+                     {engine::NavKey::Activate, "activate", 3}};
+        int total = 0;
+        for (const auto& k : kKeys) total += k.weight;
+        for (int presses = Between(1, 6); presses > 0 && !Stopped(); --presses) {
+            int draw = Between(1, total);
+            for (const auto& k : kKeys) {
+                draw -= k.weight;
+                if (draw > 0) continue;
+                engine::GameObject* focused = host.App().Focus().Focused(Scene());
+                Sent("key", std::string(k.name) + (focused ? " on " + focused->Path() : ""));
+                const bool manual = k.key == engine::NavKey::Activate && focused != nullptr &&
+                                    IsManualInstallButton(*focused);
+                if (manual) manualStartedAt = Now();
+                Scene().GetInput().QueueKey(k.key);
+                Frame();
+                if (manual && !savingOn) manualStartedAt.reset();
+                break;
+            }
+        }
+    }
+
     void PauseAndResume() {
         const double away = Between(0, 9) == 0 ? Uniform(10, 120) : Uniform(0.05, 5);
         Sent("pause/resume", "after " + Seconds(away));
@@ -421,14 +456,12 @@ struct Monkey::State {
             int weight;
             void (State::*send)();
         };
-        const Weighted open[] = {{55, &State::Tap},           {8, &State::Back},
+        const Weighted open[] = {{48, &State::Tap},           {8, &State::Back},
                                  {12, &State::Wait},          {15, &State::AdOutcome},
-                                 {4, &State::PauseAndResume}, {6, &State::ChangeLanguage}};
-        const Weighted underAd[] = {{10, &State::Tap},
-                                    {10, &State::Back},
-                                    {15, &State::Wait},
-                                    {60, &State::AdOutcome},
-                                    {5, &State::PauseAndResume}};
+                                 {4, &State::PauseAndResume}, {6, &State::ChangeLanguage},
+                                 {10, &State::Keys}};
+        const Weighted underAd[] = {{10, &State::Tap},       {10, &State::Back},          {15, &State::Wait},
+                                    {55, &State::AdOutcome}, {5, &State::PauseAndResume}, {5, &State::Keys}};
         const Weighted* table = covered ? underAd : open;
         const std::size_t count = covered ? std::size(underAd) : std::size(open);
         int total = 0;

@@ -1,8 +1,9 @@
 // Monkey: drives the app in a headless host with a pseudo-random stream of user and system events drawn
-// from a seed (taps on widgets that take taps, the back key, pause and resume, language changes and the
-// sandbox ad network's outcomes), on the virtual clock, and checks after every frame what must always
-// hold. The same seed on the same layout repeats the same run. It acts on the app only as a user and the
-// outside world would, and reads the app's state without changing it; it stops at the first broken rule.
+// from a seed (taps on widgets that take taps, navigation keys, the back key, pause and resume, language
+// changes and the sandbox ad network's outcomes), on the virtual clock, and checks after every frame what
+// must always hold. The same seed on the same layout repeats the same run. It acts on the app only as a user
+// and the outside world would, and reads the app's state without changing it; it stops at the first broken
+// rule.
 #pragma once
 
 #include <atomic>

@@ -59,6 +59,7 @@ TEST(Monkey, ASeedRepeatsItsRunEventForEventAndTheAppKeepsEveryRule) {
     // Four minutes of random use reach well past the main menu.
     EXPECT_GE(first.screens.size(), 5u);
     EXPECT_GE(first.events.at("tap"), 50);
+    EXPECT_GE(first.events.at("key"), 10);
 }
 
 // A monkey that cannot see a broken rule proves nothing: each fault here is put in by hand while the
