@@ -148,6 +148,46 @@ void ScrollIntoView(Component& widget) {
     }
 }
 
+// A scroll view of text (or anything else that takes no focus) that lies between the focused widget
+// and the next one in the direction of an arrow, or beyond it when there is none, and can still
+// scroll that way: the arrow scrolls it by a step before the focus moves on, so that a keyboard
+// reaches every line of a help page. A list whose entries take the focus scrolls them into view
+// instead; one that holds the focused or the next widget is not this.
+ScrollView* TextViewOnTheWay(const Scene& scene, const Entry& current, const Entry* next, int step) {
+    ScrollView* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (Component* c : scene.AllComponents()) {
+        auto* view = dynamic_cast<ScrollView*>(c);
+        if (!view || !view->IsActive() || view->ScrollableHeight() <= 0) continue;
+        const float position = view->VerticalNormalizedPosition();
+        if (step > 0 ? position <= 0 : position >= 1) continue;
+        const auto holds = [&](const Entry& e) {
+            const auto lists = EventSystem::ScrollViewsHolding(e.widget->Object());
+            return std::find(lists.begin(), lists.end(), view) != lists.end();
+        };
+        if (holds(current) || (next && holds(*next))) continue;
+        const Box box = BoxOf(*view->Viewport());
+        const bool beyondCurrent =
+            step > 0 ? box.top <= current.box.Center().y : box.bottom >= current.box.Center().y;
+        const bool beforeNext =
+            !next || (step > 0 ? next->box.Center().y <= box.bottom : next->box.Center().y >= box.top);
+        if (!beyondCurrent || !beforeNext || EventSystem::CoveredAt(scene, view->Object(), box.Center()))
+            continue;
+        const float distance = step > 0 ? current.box.bottom - box.top : box.bottom - current.box.top;
+        if (distance < nearestDistance) {
+            nearest = view;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// How far one arrow press scrolls text: a fifth of what the view shows.
+void ScrollAStep(ScrollView& view, int step) {
+    const Box box = BoxOf(*view.Viewport());
+    view.ScrollBy(static_cast<float>(step) * (box.top - box.bottom) / 5);
+}
+
 }  // namespace
 
 void FocusNavigator::Attach(Scene& scene) {
@@ -190,11 +230,16 @@ void FocusNavigator::Press(Scene& scene, NavKey key) {
             next = i == 0 ? 0 : i - 1;
             break;
         case NavKey::Down:
-            next = Vertical(order, i, 1);
+        case NavKey::Up: {
+            const int step = key == NavKey::Down ? 1 : -1;
+            next = Vertical(order, i, step);
+            if (ScrollView* text =
+                    TextViewOnTheWay(scene, order[i], next != i ? &order[next] : nullptr, step)) {
+                ScrollAStep(*text, step);
+                return;
+            }
             break;
-        case NavKey::Up:
-            next = Vertical(order, i, -1);
-            break;
+        }
     }
     Set(order[next].widget);
     ScrollIntoView(*focused_);

@@ -28,6 +28,8 @@ public:
     // bottom, then left to right) and wrap around; Up/Down go to the nearest widget of the row
     // above or below; Left/Right to the neighbour in the row, else the previous or next widget.
     // Without a focus, any key focuses the first widget. Scroll views scroll the new focus into view.
+    // A scroll view of text on the way up or down (between the focus and the next widget that way)
+    // scrolls by a step instead, until it reaches its end; then the focus moves on.
     void Press(Scene& scene, NavKey key);
 
     // The focused widget's object, or null; the focus is dropped here when it is no longer reachable.

@@ -212,6 +212,77 @@ TEST_F(FocusOnPage, TheListScrollsToKeepTheFocusedEntryInView) {
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
 }
 
+// A help page: a close button above a long text in a scroll view, and a button below the text.
+class FocusOnTextPage : public FocusOnPage {
+protected:
+    FocusOnTextPage() {
+        Get("Page").SetActive(false);
+        auto& page = Root("Help");
+        Widget(page, "Close", {420, 860}, {120, 120});
+        Widget(page, "Policy", {0, -850}, {600, 150});
+        auto& text = page.AddChild("Text");
+        auto& rect = text.AddComponent<RectTransform>();
+        rect.SetSizeDelta({1000, 1400});
+        text.AddComponent<Image>();
+        view = &text.AddComponent<ScrollView>();
+        auto& content = text.AddChild("Content");
+        auto& contentRect = content.AddComponent<RectTransform>();
+        contentRect.SetAnchors({0, 1}, {1, 1});
+        contentRect.SetSizeDelta({0, 3500});  // 2100 more than the view shows: eight steps of 280
+        view->content = &contentRect;
+        view->SetVerticalNormalizedPosition(1);
+
+        cover = &Root("Cover");  // drawn over the help page
+        auto& dim = cover->AddChild("Dim");
+        auto& dimRect = dim.AddComponent<RectTransform>();
+        dimRect.SetAnchors({0, 0}, {1, 1});
+        dimRect.SetSizeDelta({0, 0});
+        dim.AddComponent<Image>();
+        Widget(*cover, "Ok", {0, 860}, {300, 150});  // above the text, which it covers
+        cover->SetActive(false);
+        scene.RunFrame();
+    }
+    ScrollView* view = nullptr;
+    GameObject* cover = nullptr;
+};
+
+TEST_F(FocusOnTextPage, ArrowsScrollTheTextOnTheWayToTheNextWidgetThenMoveOn) {
+    Press(NavKey::Down);
+    ASSERT_EQ(FocusedName(), "Close");
+    std::vector<float> positions;
+    while (FocusedName() == "Close" && positions.size() < 20) {
+        Press(NavKey::Down);
+        positions.push_back(view->VerticalNormalizedPosition());
+    }
+    EXPECT_EQ(FocusedName(), "Policy") << "once the text is at its end the focus moves on";
+    ASSERT_EQ(positions.size(), 9u) << "eight steps of a fifth of the view, then the move";
+    EXPECT_NEAR(positions[0], 1 - 280.0f / 2100, 1e-4);
+    EXPECT_FLOAT_EQ(positions[7], 0);
+
+    Press(NavKey::Down);  // nothing below the last widget, and the text is at its end
+    EXPECT_EQ(FocusedName(), "Policy");
+    Press(NavKey::Up);
+    EXPECT_EQ(FocusedName(), "Policy") << "going up scrolls the text back first";
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), 280.0f / 2100, 1e-4);
+    while (FocusedName() == "Policy" && view->VerticalNormalizedPosition() < 1) Press(NavKey::Up);
+    Press(NavKey::Up);
+    EXPECT_EQ(FocusedName(), "Close");
+    EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 1);
+    EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(FocusOnTextPage, TextUnderAPopUpAndTabsLeaveTheTextWhereItIs) {
+    Press(NavKey::Next);
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "Policy") << "Tab goes from widget to widget";
+    EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 1);
+    cover->SetActive(true);
+    Press(NavKey::Down);
+    Press(NavKey::Down);
+    EXPECT_EQ(FocusedName(), "Ok");
+    EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 1) << "the pop-up covers the text";
+}
+
 TEST_F(FocusOnPage, APopUpTakesTheFocusAndKeepsItInside) {
     Press(NavKey::Next);
     Press(NavKey::Next);
