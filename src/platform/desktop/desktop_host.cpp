@@ -6,8 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -173,6 +173,16 @@ struct DesktopHost::Parts {
         }
     }
 
+    void HandleNavKey(engine::NavKey key, engine::Scene& scene) {
+        // An ad or the card on top has no focus to move: the keys are not for the app beneath.
+        // Enter (or A) closes an ad once its close button shows, so that the keyboard alone
+        // never gets stuck behind one.
+        if (!Modal())
+            scene.GetInput().QueueKey(key);
+        else if (key == engine::NavKey::Activate && !presenter->Card().Visible())
+            presenter->Overlay().Close(UiDrawer::ReferenceSize(scene));
+    }
+
     void HandleInput(const SDL_Event& event, engine::Scene& scene) {
         const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
         auto& input = scene.GetInput();
@@ -194,13 +204,7 @@ struct DesktopHost::Parts {
             return;
         }
         if (action.key) {
-            // An ad or the card on top has no focus to move: the keys are not for the app beneath.
-            // Enter (or A) closes an ad once its close button shows, so that the keyboard alone
-            // never gets stuck behind one.
-            if (!Modal())
-                input.QueueKey(*action.key);
-            else if (*action.key == engine::NavKey::Activate && !presenter->Card().Visible())
-                presenter->Overlay().Close(size);
+            HandleNavKey(*action.key, scene);
             return;
         }
         switch (event.type) {
@@ -319,6 +323,9 @@ int DesktopHost::Run() {
             const bool wantPaused = p.minimized || p.focusLost || p.background;
             if (wantPaused != paused) {
                 paused = wantPaused;
+                // A button let go while the window was away may never be heard of: nothing held
+                // keeps moving the focus after a pause.
+                if (paused) p.navigation->ReleaseAll();
                 app.SetPaused(paused);
                 p.Report(app, paused);
             }
@@ -333,6 +340,7 @@ int DesktopHost::Run() {
                 next = Steady::now();
                 continue;
             }
+            for (engine::NavKey key : p.navigation->Repeats(SDL_GetTicks())) p.HandleNavKey(key, app.Scene());
             app.RunFrame();
             p.Report(app, paused);
             if (!laterPartsStarted) {

@@ -44,6 +44,19 @@ NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
     }
 }
 
+bool IsDirection(std::uint8_t button) {
+    return button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
+           button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+}
+
+// Stick axes are held apart from the buttons of the same number.
+constexpr int kStickSource = 1000;
+
+// Whether tick a has come by tick b, across the 32-bit tick count's wrap.
+bool Reached(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(b - a) >= 0;
+}
+
 NavigationAction ControllerButton(std::uint8_t button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -99,10 +112,18 @@ NavigationAction SdlNavigation::Translate(const SDL_Event& event) {
                 controllers_.erase(it);
             }
             std::erase_if(stick_, [id](const auto& entry) { return entry.first.first == id; });
+            std::erase_if(held_, [id](const auto& entry) { return entry.first.first == id; });
             return {};
         }
-        case SDL_CONTROLLERBUTTONDOWN:
-            return ControllerButton(event.cbutton.button);
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const NavigationAction action = ControllerButton(event.cbutton.button);
+            if (action.key && IsDirection(event.cbutton.button))
+                Hold(event.cbutton.which, event.cbutton.button, *action.key, event.cbutton.timestamp);
+            return action;
+        }
+        case SDL_CONTROLLERBUTTONUP:
+            Release(event.cbutton.which, event.cbutton.button);
+            return {};
         case SDL_CONTROLLERAXISMOTION:
             return Stick(event.caxis);
         default:
@@ -121,10 +142,36 @@ NavigationAction SdlNavigation::Stick(const SDL_ControllerAxisEvent& axis) {
         state = -1;
     else if (value > -kReleased && value < kReleased)
         state = 0;
-    if (state == was || state == 0) return {};
+    if (state == was) return {};
+    if (state == 0) {
+        Release(axis.which, kStickSource + axis.axis);
+        return {};
+    }
     // SDL's y axis points down, as the screen's rows do.
-    if (axis.axis == SDL_CONTROLLER_AXIS_LEFTX) return Key(state > 0 ? NavKey::Right : NavKey::Left);
-    return Key(state > 0 ? NavKey::Down : NavKey::Up);
+    const NavKey key = axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? (state > 0 ? NavKey::Right : NavKey::Left)
+                                                              : (state > 0 ? NavKey::Down : NavKey::Up);
+    Hold(axis.which, kStickSource + axis.axis, key, axis.timestamp);
+    return Key(key);
+}
+
+void SdlNavigation::Hold(SDL_JoystickID controller, int source, NavKey key, std::uint32_t pressedMs) {
+    held_[{controller, source}] = Held{key, pressedMs + kRepeatDelayMs};
+}
+
+void SdlNavigation::Release(SDL_JoystickID controller, int source) {
+    held_.erase({controller, source});
+}
+
+std::vector<NavKey> SdlNavigation::Repeats(std::uint32_t nowMs) {
+    std::vector<NavKey> keys;
+    for (auto& [source, held] : held_) {
+        if (!Reached(held.dueMs, nowMs)) continue;
+        keys.push_back(held.key);
+        // One move a frame at most: a frame that came late does not make up for the moves missed.
+        held.dueMs += kRepeatIntervalMs;
+        if (Reached(held.dueMs, nowMs)) held.dueMs = nowMs + kRepeatIntervalMs;
+    }
+    return keys;
 }
 
 }  // namespace desktop

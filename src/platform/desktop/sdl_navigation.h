@@ -1,14 +1,18 @@
 // SdlNavigation: turns keys and game controllers into the app's navigation: Tab / Shift+Tab, the
 // arrows, Enter and Space on the keyboard; the d-pad, the left stick, A and B on any controller
 // (SDL's game controller API), opened as it is plugged in and closed as it is pulled out. Escape,
-// the platform's back key and B are the back key. It only translates: where actions go is the host's.
+// the platform's back key and B are the back key. A d-pad button or the stick held in one direction
+// moves again after a moment and then steadily, as a held arrow key does. It only translates: where
+// actions go is the host's.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/input.h"
 
@@ -31,15 +35,34 @@ public:
     // closes controllers on their device events.
     NavigationAction Translate(const SDL_Event& event);
 
+    // The moves that directions held on a controller make by `nowMs` (SDL's tick count): the first
+    // kRepeatDelayMs after the press, then one every kRepeatIntervalMs. Asked once a frame.
+    std::vector<engine::NavKey> Repeats(std::uint32_t nowMs);
+    // Forgets every held direction (the window lost the input: their releases may never come).
+    void ReleaseAll() { held_.clear(); }
+
     std::size_t Controllers() const { return controllers_.size(); }
+
+    static constexpr std::uint32_t kRepeatDelayMs = 400;
+    static constexpr std::uint32_t kRepeatIntervalMs = 120;
 
 private:
     NavigationAction Stick(const SDL_ControllerAxisEvent& axis);
+    void Hold(SDL_JoystickID controller, int source, engine::NavKey key, std::uint32_t pressedMs);
+    void Release(SDL_JoystickID controller, int source);
+
+    struct Held {
+        engine::NavKey key;
+        std::uint32_t dueMs;
+    };
 
     bool subsystem_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     // Where each controller's stick axes point now: -1, 0 or 1; a move is one step per push.
     std::map<std::pair<SDL_JoystickID, int>, int> stick_;
+    // The directions held now, by controller and source (a d-pad button, or a stick axis), with the
+    // time of their next move.
+    std::map<std::pair<SDL_JoystickID, int>, Held> held_;
 };
 
 }  // namespace desktop

@@ -19,19 +19,21 @@ SDL_Event KeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) 
     return event;
 }
 
-SDL_Event Button(Uint8 button) {
+SDL_Event Button(Uint8 button, Uint32 timestamp = 0, bool down = true) {
     SDL_Event event{};
-    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     event.cbutton.button = button;
+    event.cbutton.timestamp = timestamp;
     return event;
 }
 
-SDL_Event Axis(Uint8 axis, Sint16 value, SDL_JoystickID which = 0) {
+SDL_Event Axis(Uint8 axis, Sint16 value, SDL_JoystickID which = 0, Uint32 timestamp = 0) {
     SDL_Event event{};
     event.type = SDL_CONTROLLERAXISMOTION;
     event.caxis.axis = axis;
     event.caxis.value = value;
     event.caxis.which = which;
+    event.caxis.timestamp = timestamp;
     return event;
 }
 
@@ -106,6 +108,53 @@ TEST_F(SdlNavigationTest, TheLeftStickStepsOncePerPushAndNotWhileItRestsNearTheT
         {"the right stick moves nothing", Axis(SDL_CONTROLLER_AXIS_RIGHTY, 30000), std::nullopt},
     };
     for (const auto& s : steps) ExpectAction(navigation.Translate(s.event), {false, s.key}, s.what);
+}
+
+// A direction held on a controller moves again after the delay, then once per interval, at most
+// once a frame; buttons that press do not repeat, and nothing moves once it is let go.
+TEST_F(SdlNavigationTest, ADirectionHeldOnAControllerRepeatsUntilItIsLetGo) {
+    constexpr Uint32 kDelay = SdlNavigation::kRepeatDelayMs, kStep = SdlNavigation::kRepeatIntervalMs;
+    using Keys = std::vector<NavKey>;
+    const Keys none, down{NavKey::Down}, up{NavKey::Up};
+    struct Step {
+        const char* what;
+        std::optional<SDL_Event> event;  // given to the navigation before the frame at `now`
+        Uint32 now;
+        Keys repeats;
+    };
+    const Uint32 t = 1000;
+    const Step steps[] = {
+        {"d-pad down pressed", Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, t), t, none},
+        {"just before the delay", std::nullopt, t + kDelay - 1, none},
+        {"at the delay", std::nullopt, t + kDelay, down},
+        {"within the interval", std::nullopt, t + kDelay + kStep - 1, none},
+        {"one interval on", std::nullopt, t + kDelay + kStep, down},
+        {"a late frame moves once", std::nullopt, t + kDelay + 10 * kStep, down},
+        {"and then waits an interval", std::nullopt, t + kDelay + 10 * kStep + kStep - 1, none},
+        {"let go", Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, t + 3000, false), t + 5000, none},
+        {"A held presses once", Button(SDL_CONTROLLER_BUTTON_A, t + 6000), t + 8000, none},
+        {"stick pushed up", Axis(SDL_CONTROLLER_AXIS_LEFTY, -30000, 0, t + 9000), t + 9000 + kDelay, up},
+        {"stick across to down starts again", Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000, 0, t + 9500),
+         t + 9500 + kDelay - 1, none},
+        {"then repeats down", std::nullopt, t + 9500 + kDelay, down},
+        {"stick let go", Axis(SDL_CONTROLLER_AXIS_LEFTY, 0, 0, t + 10000), t + 12000, none},
+        {"a press just before the tick count wraps", Button(SDL_CONTROLLER_BUTTON_DPAD_UP, 0xFFFFFF00u),
+         0xFFFFFF00u + kDelay, up},
+    };
+    SdlNavigation navigation;
+    for (const auto& s : steps) {
+        if (s.event) navigation.Translate(*s.event);
+        EXPECT_EQ(navigation.Repeats(s.now), s.repeats) << s.what;
+    }
+    navigation.ReleaseAll();
+    EXPECT_EQ(navigation.Repeats(0xFFFFFF00u + kDelay + kStep), none) << "nothing held after a pause";
+
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 0;
+    navigation.Translate(Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, t));
+    navigation.Translate(removed);
+    EXPECT_EQ(navigation.Repeats(t + kDelay), none) << "a controller pulled out holds nothing";
 }
 
 // What the navigation makes of the events SDL has queued.
