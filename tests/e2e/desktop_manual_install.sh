@@ -36,23 +36,7 @@ sleep 6
 tap "AppDescriptionScreen$mod_id/installButton"
 tap WatchAdScreen/yesButton
 
-deadline=$((SECONDS + 15))
-format=""
-while [ "$SECONDS" -lt "$deadline" ]; do
-  if format="$(python3 "$query" "$work/report.json" ad)"; then break; fi
-  sleep 0.2
-done
-case "$format" in
-  rewarded | interstitial) echo "the watch-ad answer opened the $format ad" ;;
-  *) fail "no rewarded or interstitial ad opened after the watch-ad answer (found: ${format:-none})" ;;
-esac
-before=$ads_seen
-deadline=$((SECONDS + 15))
-until close_ad_if_open; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the $format ad never offered its close button"
-  sleep 0.2
-done
-[ "$ads_seen" -gt "$before" ] || fail "the $format ad was not closed"
+close_watch_ad_ad
 if python3 "$query" "$work/report.json" ad >/dev/null; then
   sleep 1
   ! python3 "$query" "$work/report.json" ad >/dev/null || fail "the close button did not close the ad"

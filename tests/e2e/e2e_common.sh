@@ -122,6 +122,29 @@ close_ad_if_open() {
   return 1
 }
 
+# After a yes to the watch-ad question: waits for the rewarded or interstitial ad it opens (its
+# format left in $format), then closes it with close_ad_if_open (a script may define its own, which
+# must count in $ads_seen too).
+close_watch_ad_ad() {
+  local deadline=$((SECONDS + 15)) before
+  format=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if format="$(python3 "$query" "$work/report.json" ad)"; then break; fi
+    sleep 0.2
+  done
+  case "$format" in
+    rewarded | interstitial) echo "the watch-ad answer opened the $format ad" ;;
+    *) fail "no rewarded or interstitial ad opened after the watch-ad answer (found: ${format:-none})" ;;
+  esac
+  before=$ads_seen
+  deadline=$((SECONDS + 15))
+  until close_ad_if_open; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the $format ad never offered its close button"
+    sleep 0.2
+  done
+  [ "$ads_seen" -gt "$before" ] || fail "the $format ad was not closed"
+}
+
 # Waits until a tap on PATH would reach it, closing ads on the way, then taps it.
 tap() {
   local path="$1" at deadline=$((SECONDS + ${2:-30}))
