@@ -83,10 +83,7 @@ bool NamesLocalNonFile(const std::string& url) {
 
 class HttpClient::Engine {
   public:
-    explicit Engine(HttpSettings settings) : settings_(settings) {
-        InitCurlOnce();
-        multi_ = curl_multi_init();
-    }
+    explicit Engine(HttpSettings settings) : settings_(settings) {}
 
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -115,6 +112,12 @@ class HttpClient::Engine {
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
         transfer->settings = settings;
+        // libcurl's start, and with it the TLS library's (2.4 MiB resident), waits for the first
+        // request: the window's first comes with an install, long after the main menu.
+        if (!multi_) {
+            InitCurlOnce();
+            multi_ = curl_multi_init();
+        }
         transfer->easy = curl_easy_init();
         if (!multi_ || !transfer->easy) {
             if (transfer->easy) curl_easy_cleanup(transfer->easy);
