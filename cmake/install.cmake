@@ -18,9 +18,20 @@ configure_file(${dist}/${ADDON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/
 set(ADDON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/addon-installer)
 install(TARGETS addon-installer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${ADDON_ASSETS_OUT}/ DESTINATION ${ADDON_SHARE_DIR})
-# The jar only: the build's class-data archive records the jar's path in the build folder, and the
-# VM turns it down for a jar anywhere else ("shared class paths mismatch"), so it would ship unused.
-install(FILES ${ADDON_PLUGIN_JAR} DESTINATION ${ADDON_SHARE_DIR})
+# The build's class-data archive records the jar's path in the build folder, and the VM turns it down
+# for a jar anywhere else ("shared class paths mismatch"): the jar ships with the class list the
+# archive was made from, and the archive is made again where the jar is installed, by
+# make-class-archive: at the end of `cmake --install` into its final place, or by the package's
+# post-install (a staged install, such as CPack's, would record the staging folder). Removing the
+# package removes it.
+install(FILES ${ADDON_PLUGIN_JAR} ${ADDON_PLUGIN_CLASS_LIST} DESTINATION ${ADDON_SHARE_DIR})
+install(PROGRAMS ${dist}/make-class-archive DESTINATION ${ADDON_SHARE_DIR})
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT CMAKE_INSTALL_PREFIX MATCHES \"/_CPack_Packages/\")
+    message(STATUS \"Making the class-data archive in \${CMAKE_INSTALL_PREFIX}/${ADDON_SHARE_DIR}\")
+    execute_process(COMMAND \"\${CMAKE_INSTALL_PREFIX}/${ADDON_SHARE_DIR}/make-class-archive\"
+                            \"\${CMAKE_INSTALL_PREFIX}/${ADDON_SHARE_DIR}\")
+  endif()")
 install(FILES ${dist}/${ADDON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${ADDON_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 file(GLOB icon_sizes LIST_DIRECTORIES true RELATIVE ${dist}/icons ${dist}/icons/*)
@@ -49,4 +60,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ADDON_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "default-jre-headless (>= 2:1.17) | java17-runtime-headless, xdg-utils, libsdl2-mixer-2.0-0, fonts-dejavu-core | fonts-dejavu")
+# The maintainer scripts make the class-data archive after unpacking (and when a Java runtime
+# changes) and remove it before the package's files go.
+set(ADDON_PACKAGE_SHARE_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_SHARE_DIR})
+foreach(script postinst prerm)
+  configure_file(${dist}/debian/${script}.in ${CMAKE_BINARY_DIR}/dist/debian/${script} @ONLY)
+endforeach()
+configure_file(${dist}/debian/triggers ${CMAKE_BINARY_DIR}/dist/debian/triggers COPYONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_BINARY_DIR}/dist/debian/postinst;${CMAKE_BINARY_DIR}/dist/debian/prerm;${CMAKE_BINARY_DIR}/dist/debian/triggers")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -1,7 +1,9 @@
 # Makes the plugin's class-data archive: the JDK and plugin classes that the host's calls load, parsed,
 # verified and laid out once, for the VM to map at every start instead. The archive names the jar by
 # its absolute path and records its size and time, so it is made for the jar where it will be used and
-# again whenever the jar changes; the VM ignores one that does not fit (see platform/java/jvm.h).
+# again whenever the jar changes; the VM ignores one that does not fit (see platform/java/jvm.h). The
+# class list stays beside it (mcplugin.classlist): an installed program's archive is made from it
+# where the jar is installed (dist/make-class-archive), as no training runs there.
 #
 #   cmake -DJAVA=/path/to/java -DJAR=/abs/mcplugin.jar -DARCHIVE=/abs/mcplugin.jsa -P class_archive.cmake
 foreach(var JAVA JAR ARCHIVE)
@@ -9,7 +11,8 @@ foreach(var JAVA JAR ARCHIVE)
     message(FATAL_ERROR "class_archive.cmake: ${var} is not set")
   endif()
 endforeach()
-set(classlist "${ARCHIVE}.classlist")
+string(REGEX REPLACE "\\.jsa$" "" base "${ARCHIVE}")
+set(classlist "${base}.classlist")
 set(part "${ARCHIVE}.part")
 file(REMOVE "${classlist}" "${part}")
 
@@ -27,4 +30,3 @@ run_java("the training run" -Xshare:off "-XX:DumpLoadedClassList=${classlist}" -
 run_java("dumping the archive" -Xshare:dump "-XX:SharedClassListFile=${classlist}"
          "-XX:SharedArchiveFile=${part}" -cp "${JAR}")
 file(RENAME "${part}" "${ARCHIVE}")
-file(REMOVE "${classlist}")
