@@ -182,8 +182,21 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
         "-XX:+UseSerialGC",
         "-Xms2m",
         "-Xmx64m",
-        // Quick compiles only: no second compiler, its threads and its arena.
+        // Quick compiles only: no second compiler, its threads and its arena; one compiler thread,
+        // never a second one started when its queue grows at start.
         "-XX:TieredStopAtLevel=1",
+        "-XX:CICompilerCount=1",
+        // A method is compiled after ten times the usual count of calls or loop turns: the VM's own
+        // start and the plugin's first calls then compile a few dozen methods instead of hundreds
+        // (and touch that much less of the compiler), while a long import still has its loops
+        // compiled early (10,000 entries imported in 0.8 to 0.9 s with or without it, on a busy
+        // machine).
+        "-XX:CompileThresholdScaling=10",
+        // The interned-string and symbol tables start small (they grow when they fill): the plugin
+        // interns a few hundred strings, and the JDK's symbols come from the class-data archive.
+        "-XX:StringTableSize=4096",
+        "-XX:+UnlockExperimentalVMOptions",
+        "-XX:SymbolTableSize=4096",
         // No shared counter file in /tmp; no attach listener, which -Xrs would start with the VM.
         "-XX:-UsePerfData",
         "-XX:+DisableAttachMechanism",
