@@ -16,16 +16,19 @@ namespace {
 
 // Reads `min` to `max` numbers into `out`; components past the array's end keep their value.
 void ReadNumbers(const Json& j, float* out[], std::size_t min, std::size_t max, LoadContext& ctx,
-                 const std::string& path) {
-    std::string expected =
-        min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
+                 const JsonPath& path) {
+    auto expected = [&] {
+        return min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
+    };
     if (!j.is_array())
-        ctx.Fail(path, "expected an array of " + expected + " numbers, found " + JsonTypeName(j));
+        ctx.Fail(path, "expected an array of " + expected() + " numbers, found " + JsonTypeName(j));
     if (j.size() < min || j.size() > max)
-        ctx.Fail(path, "expected an array of " + expected + " numbers, found an array of " +
+        ctx.Fail(path, "expected an array of " + expected() + " numbers, found an array of " +
                            std::to_string(j.size()));
-    for (std::size_t i = 0; i < j.size(); ++i)
-        Codec<float>::Read(j[i], *out[i], ctx, path + "[" + std::to_string(i) + "]", nullptr);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const JsonPath at = path.Index(i);
+        Codec<float>::Read(j[i], *out[i], ctx, at, nullptr);
+    }
 }
 
 int HexDigit(char c) {
@@ -61,14 +64,14 @@ std::string JsonTypeName(const Json& j) {
     return "unknown value";
 }
 
-void ReadVec2(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path) {
+void ReadVec2(const Json& j, engine::Vec2& out, LoadContext& ctx, const JsonPath& path) {
     engine::Vec2 value = out;
     float* parts[] = {&value.x, &value.y};
     ReadNumbers(j, parts, 2, 2, ctx, path);
     out = value;
 }
 
-void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path) {
+void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const JsonPath& path) {
     // [x, y] leaves z at its default: UI positions rarely need one, scales must keep z = 1.
     engine::Vec3 value = out;
     float* parts[] = {&value.x, &value.y, &value.z};
@@ -76,7 +79,7 @@ void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::str
     out = value;
 }
 
-void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path) {
+void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const JsonPath& path) {
     engine::Color value{out.r, out.g, out.b, 1};
     if (j.is_string()) {
         const std::string text = j.get<std::string>();
@@ -96,9 +99,10 @@ void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const std::s
     float* channels[] = {&value.r, &value.g, &value.b, &value.a};
     ReadNumbers(j, channels, 3, 4, ctx, path);
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (*channels[i] < 0 || *channels[i] > 1)
-            ctx.Fail(path + "[" + std::to_string(i) + "]",
-                     "colour channels run from 0 to 1, found " + j[i].dump());
+        if (*channels[i] < 0 || *channels[i] > 1) {
+            const JsonPath at = path.Index(i);
+            ctx.Fail(at, "colour channels run from 0 to 1, found " + j[i].dump());
+        }
     }
     out = value;
 }

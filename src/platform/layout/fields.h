@@ -48,8 +48,7 @@ struct Codec;
 template <class Owner>
 struct FieldInfo {
     std::string name;
-    using Read = void(Owner&, const Json&, LoadContext&, const std::string& jsonPath,
-                      engine::Component* owner);
+    using Read = void(Owner&, const Json&, LoadContext&, const JsonPath& jsonPath, engine::Component* owner);
     std::function<Read> read;
 };
 
@@ -67,7 +66,7 @@ public:
                       "a component field must belong to a component");
         if (FindField(name)) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [member](engine::Component& c, const Json& j, LoadContext& ctx,
-                                                     const std::string& path, engine::Component*) {
+                                                     const JsonPath& path, engine::Component*) {
                                Codec<V>::Read(j, static_cast<C&>(c).*member, ctx, path, &c);
                            }});
         return *this;
@@ -81,7 +80,7 @@ public:
                       "a component setting must belong to a component");
         if (FindField(name)) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [get, set](engine::Component& c, const Json& j, LoadContext& ctx,
-                                                       const std::string& path, engine::Component*) {
+                                                       const JsonPath& path, engine::Component*) {
                                auto& component = static_cast<C&>(c);
                                V value = (component.*get)();
                                Codec<V>::Read(j, value, ctx, path, &c);
@@ -129,7 +128,7 @@ public:
         for (auto& field : fields_)
             if (field.name == name) detail::DuplicateName("setting", name);
         fields_.push_back({std::move(name), [member](R& r, const Json& j, LoadContext& ctx,
-                                                     const std::string& path, engine::Component* owner) {
+                                                     const JsonPath& path, engine::Component* owner) {
                                Codec<V>::Read(j, r.*member, ctx, path, owner);
                            }});
         return *this;
@@ -150,18 +149,19 @@ struct EnumNames;
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    [[noreturn]] virtual void Fail(const std::string& jsonPath, const std::string& what) = 0;
-    // Resolves `path` once every object exists; `bind` receives the object it names.
-    virtual void Defer(engine::Component* owner, std::string path, std::string jsonPath,
+    [[noreturn]] virtual void Fail(const JsonPath& jsonPath, const std::string& what) = 0;
+    // Resolves `path` once every object exists; `bind` receives the object it names. `jsonPath` is
+    // copied where a fault found later needs it.
+    virtual void Defer(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                        std::function<void(engine::GameObject&)> bind) = 0;
     // A reference to a component of the given type, resolved like an object reference; the
-    // named object must carry exactly one such component.
-    virtual void DeferComponent(engine::Component* owner, std::string path, std::string jsonPath,
+    // named object must carry exactly one such component. `typeName` lives as long as the program.
+    virtual void DeferComponent(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                                 std::function<bool(engine::GameObject&, int& count)> bind,
-                                std::string typeName) = 0;
+                                std::string_view typeName) = 0;
     // A method binding {"target": path, "component": type name, "method": name}: checked now,
     // resolved once every object exists; `bind` receives the call to add as a listener.
-    virtual void DeferCall(engine::Component* owner, const Json& binding, std::string jsonPath,
+    virtual void DeferCall(engine::Component* owner, const Json& binding, const JsonPath& jsonPath,
                            std::function<void(std::function<void()>)> bind) = 0;
     // Assets: resolves a path relative to the asset folder.
     virtual std::string AssetPath(const std::string& relative) const = 0;
@@ -172,7 +172,7 @@ std::string JsonTypeName(const Json& j);
 
 template <class V>
 struct Codec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
-    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const JsonPath& path, engine::Component*) {
         if (!j.is_boolean()) ctx.Fail(path, "expected a boolean, found " + JsonTypeName(j));
         out = j.get<bool>();
     }
@@ -180,7 +180,7 @@ struct Codec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
 
 template <class V>
 struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
-    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const JsonPath& path, engine::Component*) {
         if (!j.is_number_integer()) ctx.Fail(path, "expected an integer, found " + JsonTypeName(j));
         using Limits = std::numeric_limits<V>;
         bool inRange =
@@ -196,7 +196,7 @@ struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, boo
 
 template <class V>
 struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-    static void Read(const Json& j, V& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, V& out, LoadContext& ctx, const JsonPath& path, engine::Component*) {
         if (!j.is_number()) ctx.Fail(path, "expected a number, found " + JsonTypeName(j));
         if (!std::isfinite(j.get<V>())) ctx.Fail(path, "expected a finite number, found " + j.dump());
         out = j.get<V>();
@@ -205,34 +205,34 @@ struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 
 template <>
 struct Codec<std::string> {
-    static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, std::string& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component*) {
         if (!j.is_string()) ctx.Fail(path, "expected a string, found " + JsonTypeName(j));
-        out = j.get<std::string>();
+        out = j.get_ref<const std::string&>();
     }
 };
 
-void ReadVec2(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path);
-void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path);
-void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path);
+void ReadVec2(const Json& j, engine::Vec2& out, LoadContext& ctx, const JsonPath& path);
+void ReadVec3(const Json& j, engine::Vec3& out, LoadContext& ctx, const JsonPath& path);
+void ReadColor(const Json& j, engine::Color& out, LoadContext& ctx, const JsonPath& path);
 
 template <>
 struct Codec<engine::Vec2> {
-    static void Read(const Json& j, engine::Vec2& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, engine::Vec2& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component*) {
         ReadVec2(j, out, ctx, path);
     }
 };
 template <>
 struct Codec<engine::Vec3> {
-    static void Read(const Json& j, engine::Vec3& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, engine::Vec3& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component*) {
         ReadVec3(j, out, ctx, path);
     }
 };
 template <>
 struct Codec<engine::Color> {
-    static void Read(const Json& j, engine::Color& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, engine::Color& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component*) {
         ReadColor(j, out, ctx, path);
     }
@@ -240,7 +240,7 @@ struct Codec<engine::Color> {
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Read(const Json& j, E& out, LoadContext& ctx, const std::string& path, engine::Component*) {
+    static void Read(const Json& j, E& out, LoadContext& ctx, const JsonPath& path, engine::Component*) {
         if (j.is_number_integer()) {
             if constexpr (requires { EnumNames<E>::values; }) {
                 bool known = false;
@@ -252,15 +252,17 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if constexpr (requires { EnumNames<E>::values; }) {
             if (j.is_string()) {
-                std::string allowed;
+                const std::string& text = j.get_ref<const std::string&>();
                 for (auto& [name, value] : EnumNames<E>::values) {
-                    if (j.get<std::string>() == name) {
+                    if (text == name) {
                         out = static_cast<E>(value);
                         return;
                     }
-                    allowed += (allowed.empty() ? "" : ", ") + std::string(name);
                 }
-                ctx.Fail(path, "unknown value '" + j.get<std::string>() + "' (one of: " + allowed + ")");
+                std::string allowed;
+                for (auto& [name, value] : EnumNames<E>::values)
+                    allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+                ctx.Fail(path, "unknown value '" + text + "' (one of: " + allowed + ")");
             }
         }
         ctx.Fail(path, "expected an enumeration value, found " + JsonTypeName(j));
@@ -269,29 +271,31 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class V>
 struct Codec<std::vector<V>> {
-    static void Read(const Json& j, std::vector<V>& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, std::vector<V>& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component* owner) {
         if (!j.is_array()) ctx.Fail(path, "expected an array, found " + JsonTypeName(j));
         out.assign(j.size(), V{});
         for (std::size_t i = 0; i < j.size(); ++i) {
             if constexpr (std::is_pointer_v<V>) {
                 // References are bound later: bind by index into the vector, which no longer resizes.
-                ReadReference(j[i], out, i, ctx, path + "[" + std::to_string(i) + "]", owner);
+                const JsonPath at = path.Index(i);
+                ReadReference(j[i], out, i, ctx, at, owner);
             } else {
-                Codec<V>::Read(j[i], out[i], ctx, path + "[" + std::to_string(i) + "]", owner);
+                const JsonPath at = path.Index(i);
+                Codec<V>::Read(j[i], out[i], ctx, at, owner);
             }
         }
     }
 
 private:
     static void ReadReference(const Json& j, std::vector<V>& out, std::size_t index, LoadContext& ctx,
-                              const std::string& path, engine::Component* owner);
+                              const JsonPath& path, engine::Component* owner);
 };
 
 // A reference is a string path, or null for none.
 template <>
 struct Codec<engine::GameObject*> {
-    static void Read(const Json& j, engine::GameObject*& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, engine::GameObject*& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component* owner) {
         if (j.is_null()) {
             out = nullptr;
@@ -304,7 +308,7 @@ struct Codec<engine::GameObject*> {
 
 template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<engine::Component, T>>> {
-    static void Read(const Json& j, T*& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, T*& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component* owner) {
         if (j.is_null()) {
             out = nullptr;
@@ -320,14 +324,19 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<engine::Component, T>>> {
                 out = all[0];
                 return true;
             },
-            engine::DemangledName(typeid(T)));
+            TypeName());
+    }
+
+private:
+    static std::string_view TypeName() {
+        static const std::string name = engine::DemangledName(typeid(T));
+        return name;
     }
 };
 
 template <class V>
 void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, std::size_t index,
-                                          LoadContext& ctx, const std::string& path,
-                                          engine::Component* owner) {
+                                          LoadContext& ctx, const JsonPath& path, engine::Component* owner) {
     Codec<V>::Read(j, out[index], ctx, path, owner);
 }
 
@@ -335,14 +344,14 @@ void Codec<std::vector<V>>::ReadReference(const Json& j, std::vector<V>& out, st
 // arguments, so an event's own arguments (a toggle's new state) are not passed on.
 template <class... A>
 struct Codec<engine::UiEvent<A...>> {
-    static void Read(const Json& j, engine::UiEvent<A...>& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, engine::UiEvent<A...>& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component* owner) {
         if (!j.is_array()) ctx.Fail(path, "expected an array of method bindings, found " + JsonTypeName(j));
         for (std::size_t i = 0; i < j.size(); ++i) {
-            ctx.DeferCall(owner, j[i], path + "[" + std::to_string(i) + "]",
-                          [&out](std::function<void()> call) {
-                              out.AddPersistentListener([call = std::move(call)](A...) { call(); });
-                          });
+            const JsonPath at = path.Index(i);
+            ctx.DeferCall(owner, j[i], at, [&out](std::function<void()> call) {
+                out.AddPersistentListener([call = std::move(call)](A...) { call(); });
+            });
         }
     }
 };
@@ -353,19 +362,24 @@ requires requires(RecordFields<R>& f) {
     R::Describe(f);
 }
 struct Codec<R> {
-    static void Read(const Json& j, R& out, LoadContext& ctx, const std::string& path,
+    static void Read(const Json& j, R& out, LoadContext& ctx, const JsonPath& path,
                      engine::Component* owner) {
         if (!j.is_object()) ctx.Fail(path, "expected an object, found " + JsonTypeName(j));
-        RecordFields<R> fields;
-        R::Describe(fields);
+        // Describe lists the same settings every time: it runs once per record type.
+        static const RecordFields<R> fields = [] {
+            RecordFields<R> f;
+            R::Describe(f);
+            return f;
+        }();
         for (auto& [key, value] : j.items()) {
+            const JsonPath at = path.Key(key);
             bool known = false;
             for (auto& field : fields.All()) {
                 if (field.name != key) continue;
-                field.read(out, value, ctx, JsonKeyPath(path, key), owner);
+                field.read(out, value, ctx, at, owner);
                 known = true;
             }
-            if (!known) ctx.Fail(JsonKeyPath(path, key), "unknown setting '" + key + "'");
+            if (!known) ctx.Fail(at, "unknown setting '" + key + "'");
         }
     }
 };

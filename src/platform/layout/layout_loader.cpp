@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
-#include <set>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -83,39 +83,140 @@ std::string Identity(const fs::path& file) {
 }
 
 std::string ComponentCountFault(const std::string& ref, const engine::GameObject& object,
-                                const std::string& typeName, int count) {
+                                std::string_view typeName, int count) {
     std::string start = "reference '" + ref + "' names '" + object.Path() + "', which has ";
-    if (count == 0) return start + "no " + typeName;
-    return start + std::to_string(count) + " " + typeName + " components";
+    if (count == 0) return start + "no " + std::string(typeName);
+    return start + std::to_string(count) + " " + std::string(typeName) + " components";
 }
+
+// Template parameters: "${p}" as a whole string keeps the parameter's JSON type; "${p}" inside a
+// longer string is replaced by its text.
+std::string_view WholeParameter(const std::string& text) {
+    if (text.size() >= 3 && text.starts_with("${") && text.find('}') == text.size() - 1)
+        return std::string_view(text).substr(2, text.size() - 3);
+    return {};
+}
+
+// The parameter `key` of an instance (an object of parameters), or nullptr; `index` is its place.
+const Json* FindParameter(const Json& params, std::string_view key, std::size_t* index = nullptr) {
+    std::size_t i = 0;
+    for (const auto& [name, value] : params.get_ref<const Json::object_t&>()) {
+        if (name == key) {
+            if (index) *index = i;
+            return &value;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+// The text a scalar parameter puts inside a string.
+void AppendParameterText(std::string& out, const Json& value) {
+    if (value.is_string())
+        out += value.get_ref<const std::string&>();
+    else
+        out += value.dump();
+}
+
+bool HasParameters(const Json& value) {
+    if (value.is_string()) return value.get_ref<const std::string&>().find("${") != std::string::npos;
+    if (value.is_array())
+        return std::any_of(value.begin(), value.end(), [](const Json& item) { return HasParameters(item); });
+    if (value.is_object())
+        for (auto& [key, item] : value.items())
+            if (HasParameters(item)) return true;
+    return false;
+}
+
+// `value` with the parameters put in. Only for a value the load has checked (CheckExpansion): every
+// parameter it names exists and every one inside a string is a scalar.
+Json Substituted(const Json& value, const Json& params) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (auto whole = WholeParameter(text); !whole.empty()) return *FindParameter(params, whole);
+        std::string out;
+        std::size_t pos = 0;
+        for (std::size_t open; (open = text.find("${", pos)) != std::string::npos;) {
+            const std::size_t close = text.find('}', open + 2);
+            out.append(text, pos, open - pos);
+            AppendParameterText(
+                out, *FindParameter(params, std::string_view(text).substr(open + 2, close - open - 2)));
+            pos = close + 1;
+        }
+        out.append(text, pos);
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (auto& item : value) out.push_back(Substituted(item, params));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto& [key, item] : value.items()) out[key] = Substituted(item, params);
+        return out;
+    }
+    return value;
+}
+
+// A value of a layout as the load reads it: JSON where it is written and, inside a template's body,
+// the parameters of the instance being stamped out (null outside templates). Template bodies are
+// read in place, once per instance, never copied: only a setting that holds a parameter is
+// substituted, into a copy of that setting alone.
+struct Value {
+    const Json* json = nullptr;
+    const Json* params = nullptr;
+};
+
+// A whole-string parameter stands for its value, which is read as written.
+Value Resolved(Value v) {
+    if (v.params && v.json->is_string())
+        if (auto whole = WholeParameter(v.json->get_ref<const std::string&>()); !whole.empty())
+            return {FindParameter(*v.params, whole), nullptr};
+    return v;
+}
+
+// What a codec reads for `v`: the JSON as written, or its substituted copy in `scratch`.
+const Json& Settled(Value v, Json& scratch) {
+    v = Resolved(v);
+    if (!v.params || !HasParameters(*v.json)) return *v.json;
+    scratch = Substituted(*v.json, *v.params);
+    return scratch;
+}
+
+// The name and the active flag an instance gives the object its template makes.
+struct Overrides {
+    std::optional<std::string> name;
+    std::optional<bool> active;
+};
 
 }  // namespace
 
 class LayoutBuilder final : public LoadContext {
-  public:
+public:
     LayoutBuilder(const std::string& file, engine::Scene& scene, const ComponentRegistry& registry,
                   const LoadOptions& options)
-        : scene_(scene), registry_(registry), options_(options) {
+        : scene_(scene), registry_(registry), options_(options), paths_(*layout_.paths_) {
         layout_.file_ = file;
     }
 
     LoadedLayout Load(const std::string& text);
 
-    [[noreturn]] void Fail(const std::string& jsonPath, const std::string& what) override {
-        throw LayoutError(layout_.file_, jsonPath, what);
+    [[noreturn]] void Fail(const JsonPath& jsonPath, const std::string& what) override {
+        throw LayoutError(layout_.file_, jsonPath.Str(), what);
     }
-    void Defer(engine::Component* owner, std::string path, std::string jsonPath,
+    void Defer(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                std::function<void(engine::GameObject&)> bind) override;
-    void DeferComponent(engine::Component* owner, std::string path, std::string jsonPath,
+    void DeferComponent(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                         std::function<bool(engine::GameObject&, int& count)> bind,
-                        std::string typeName) override;
-    void DeferCall(engine::Component* owner, const Json& binding, std::string jsonPath,
+                        std::string_view typeName) override;
+    void DeferCall(engine::Component* owner, const Json& binding, const JsonPath& jsonPath,
                    std::function<void(std::function<void()>)> bind) override;
     std::string AssetPath(const std::string& relative) const override {
         return options_.assetsDir.empty() ? relative : (fs::path(options_.assetsDir) / relative).string();
     }
 
-  private:
+private:
     // Where a description is written: its file's folder (template files are relative to it), the
     // file's named templates, and the file's identity.
     struct Source {
@@ -123,38 +224,39 @@ class LayoutBuilder final : public LoadContext {
         const Json* templates = nullptr;
         std::string file;
     };
+    // A template being stamped out, known by its body (each template file is read once).
     struct ActiveTemplate {
-        std::string id;
+        const Json* body;
         std::string shownName;
     };
 
     void BuildDocument(const Json& doc);
-    void BuildEntry(const Json& desc, const Source& source, const std::string& path,
-                    engine::GameObject* parent, int depth);
-    void BuildObject(const Json& desc, const Source& source, const std::string& path,
-                     engine::GameObject* parent, int depth);
-    void BuildInstance(const Json& desc, const Source& source, const std::string& path,
-                       engine::GameObject* parent, int depth);
-    void BuildComponent(const Json& desc, engine::GameObject& object, const std::string& path);
-    const Json& TemplateFile(const fs::path& file, const std::string& id, const std::string& jsonPath);
-    Json Substitute(const Json& value, const Json& params, std::set<std::string>& used,
-                    const std::string& name, const std::string& path);
-    void Spend(std::uint64_t bytes, const std::string& name, const std::string& path);
-    std::string SubstituteText(const std::string& text, const Json& params, std::set<std::string>& used,
-                               const std::string& name, const std::string& path);
-    const Json& Parameter(const std::string& key, const Json& params, std::set<std::string>& used,
-                          const std::string& name, const std::string& path);
-    engine::GameObject& Resolve(engine::Component* owner, const std::string& ref,
-                                const std::string& jsonPath);
-    void CheckKeys(const Json& desc, std::initializer_list<const char*> allowed, const std::string& path,
+    void BuildEntry(Value desc, const Source& source, const JsonPath& path, engine::GameObject* parent,
+                    int depth, const Overrides* overrides);
+    void BuildObject(Value desc, const Source& source, const JsonPath& path, engine::GameObject* parent,
+                     int depth, const Overrides* overrides);
+    void BuildInstance(Value desc, const Source& source, const JsonPath& path, engine::GameObject* parent,
+                       int depth, const Overrides* overrides);
+    void BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path);
+    const Json& TemplateFile(const fs::path& file, const std::string& id, const JsonPath& jsonPath);
+    void CheckExpansion(const Json& value, const Json& params, std::vector<char>& used,
+                        const std::string& name, const JsonPath& path);
+    void CheckExpansionText(const std::string& text, const Json& params, std::vector<char>& used,
+                            const std::string& name, const JsonPath& path);
+    void Spend(std::uint64_t bytes, const std::string& name, const JsonPath& path);
+    const Json& Parameter(std::string_view key, const Json& params, std::vector<char>& used,
+                          const std::string& name, const JsonPath& path);
+    engine::GameObject& Resolve(engine::Component* owner, const std::string& ref, const JsonPath& jsonPath);
+    void CheckKeys(const Json& desc, std::initializer_list<const char*> allowed, const JsonPath& path,
                    const char* what);
-    std::string CheckName(const Json& value, const std::string& path);
+    std::string CheckName(Value value, const JsonPath& path);
     void RunCheck(const ComponentRegistry::Validator& check);
 
     engine::Scene& scene_;
     const ComponentRegistry& registry_;
     LoadOptions options_;
     LoadedLayout layout_;
+    JsonPathStore& paths_;
     std::vector<std::function<void()>> deferred_;
     std::vector<ActiveTemplate> templateStack_;
     std::map<std::string, Json> templateFiles_;
@@ -186,60 +288,68 @@ void LayoutBuilder::RunCheck(const ComponentRegistry::Validator& check) {
     } catch (const LayoutError&) {
         throw;
     } catch (const std::exception& e) {
-        Fail("", std::string("app check failed: ") + e.what());
+        Fail(JsonPath(""), std::string("app check failed: ") + e.what());
     }
 }
 
 void LayoutBuilder::BuildDocument(const Json& doc) {
-    if (!doc.is_object()) Fail("$", "expected an object holding \"objects\", found " + JsonTypeName(doc));
-    CheckKeys(doc, {"settings", "templates", "objects"}, "$", "a layout");
+    const JsonPath& root = paths_.Keep(JsonPath("$"));
+    if (!doc.is_object()) Fail(root, "expected an object holding \"objects\", found " + JsonTypeName(doc));
+    CheckKeys(doc, {"settings", "templates", "objects"}, root, "a layout");
     if (auto it = doc.find("settings"); it != doc.end()) {
-        if (!it->is_object()) Fail("$.settings", "expected an object, found " + JsonTypeName(*it));
+        if (!it->is_object()) Fail(JsonPath("$.settings"), "expected an object, found " + JsonTypeName(*it));
         layout_.settings_ = *it;
     }
     Source source{fs::path(layout_.file_).parent_path(), nullptr, Identity(fs::path(layout_.file_))};
     if (auto it = doc.find("templates"); it != doc.end()) {
-        if (!it->is_object()) Fail("$.templates", "expected an object, found " + JsonTypeName(*it));
+        if (!it->is_object()) Fail(JsonPath("$.templates"), "expected an object, found " + JsonTypeName(*it));
         source.templates = &*it;
     }
     auto objects = doc.find("objects");
-    if (objects == doc.end()) Fail("$", "a layout needs \"objects\"");
-    if (!objects->is_array()) Fail("$.objects", "expected an array, found " + JsonTypeName(*objects));
-    for (std::size_t i = 0; i < objects->size(); ++i)
-        BuildEntry((*objects)[i], source, JsonIndexPath("$.objects", i), nullptr, 0);
+    if (objects == doc.end()) Fail(root, "a layout needs \"objects\"");
+    if (!objects->is_array())
+        Fail(JsonPath("$.objects"), "expected an array, found " + JsonTypeName(*objects));
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const JsonPath entry = root.Entry("objects", i);
+        BuildEntry({&(*objects)[i], nullptr}, source, entry, nullptr, 0, nullptr);
+    }
 }
 
 void LayoutBuilder::CheckKeys(const Json& desc, std::initializer_list<const char*> allowed,
-                              const std::string& path, const char* what) {
+                              const JsonPath& path, const char* what) {
     for (auto& item : desc.items()) {
         const std::string& key = item.key();
         if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) continue;
         std::vector<std::string> known(allowed.begin(), allowed.end());
-        Fail(JsonKeyPath(path, key), "unknown key '" + key + "' in " + what + Hint(key, known, true));
+        const JsonPath at = path.Key(key);
+        Fail(at, "unknown key '" + key + "' in " + what + Hint(key, known, true));
     }
 }
 
-std::string LayoutBuilder::CheckName(const Json& value, const std::string& path) {
-    if (!value.is_string()) Fail(path, "expected a string, found " + JsonTypeName(value));
-    std::string name = value.get<std::string>();
+std::string LayoutBuilder::CheckName(Value value, const JsonPath& path) {
+    Json scratch;
+    const Json& json = Settled(value, scratch);
+    if (!json.is_string()) Fail(path, "expected a string, found " + JsonTypeName(json));
+    std::string name = json.get<std::string>();
     if (name.empty()) Fail(path, "an object name cannot be empty");
     if (name.find('/') != std::string::npos) Fail(path, "an object name cannot contain '/': paths use it");
     if (name == "." || name == "..") Fail(path, "'" + name + "' cannot be an object name: paths use it");
     return name;
 }
 
-void LayoutBuilder::BuildEntry(const Json& desc, const Source& source, const std::string& path,
-                               engine::GameObject* parent, int depth) {
-    if (!desc.is_object()) Fail(path, "expected an object, found " + JsonTypeName(desc));
-    if (desc.contains("template"))
-        BuildInstance(desc, source, path, parent, depth);
+void LayoutBuilder::BuildEntry(Value desc, const Source& source, const JsonPath& path,
+                               engine::GameObject* parent, int depth, const Overrides* overrides) {
+    desc = Resolved(desc);
+    if (!desc.json->is_object()) Fail(path, "expected an object, found " + JsonTypeName(*desc.json));
+    if (desc.json->contains("template"))
+        BuildInstance(desc, source, path, parent, depth, overrides);
     else
-        BuildObject(desc, source, path, parent, depth);
+        BuildObject(desc, source, path, parent, depth, overrides);
 }
 
-void LayoutBuilder::BuildObject(const Json& desc, const Source& source, const std::string& path,
-                                engine::GameObject* parent, int depth) {
-    CheckKeys(desc, {"name", "active", "components", "children"}, path, "an object");
+void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath& path,
+                                engine::GameObject* parent, int depth, const Overrides* overrides) {
+    CheckKeys(*desc.json, {"name", "active", "components", "children"}, path, "an object");
     if (const std::size_t cap = LayoutObjectCap(textBytes_); ++objectCount_ > cap)
         Fail(path, "the layout makes more than " + std::to_string(cap) + " objects (one for every " +
                        std::to_string(kLayoutTextBytesPerObject) + " bytes of its text, at least " +
@@ -247,47 +357,75 @@ void LayoutBuilder::BuildObject(const Json& desc, const Source& source, const st
     if (depth >= kMaxObjectDepth)
         Fail(path, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
 
-    auto nameIt = desc.find("name");
-    if (nameIt == desc.end()) Fail(path, "an object needs a \"name\"");
-    std::string name = CheckName(*nameIt, JsonKeyPath(path, "name"));
-    bool active = true;
-    if (auto it = desc.find("active"); it != desc.end())
-        Codec<bool>::Read(*it, active, *this, JsonKeyPath(path, "active"), nullptr);
-
-    engine::GameObject& object = parent ? parent->AddChild(name, active) : scene_.CreateRoot(name, active);
-    if (!parent) layout_.roots_.push_back(&object);
-    layout_.places_[&object] = path;
-
-    if (auto it = desc.find("components"); it != desc.end()) {
-        const std::string list = JsonKeyPath(path, "components");
-        if (!it->is_array()) Fail(list, "expected an array, found " + JsonTypeName(*it));
-        for (std::size_t i = 0; i < it->size(); ++i) BuildComponent((*it)[i], object, JsonIndexPath(list, i));
+    std::string name;
+    if (overrides && overrides->name) {
+        name = *overrides->name;
+    } else {
+        auto nameIt = desc.json->find("name");
+        if (nameIt == desc.json->end()) Fail(path, "an object needs a \"name\"");
+        const JsonPath namePath = path.Key("name");
+        name = CheckName({&*nameIt, desc.params}, namePath);
     }
-    if (auto it = desc.find("children"); it != desc.end()) {
-        const std::string list = JsonKeyPath(path, "children");
-        if (!it->is_array()) Fail(list, "expected an array, found " + JsonTypeName(*it));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            BuildEntry((*it)[i], source, JsonIndexPath(list, i), &object, depth + 1);
+    bool active = true;
+    if (overrides && overrides->active) {
+        active = *overrides->active;
+    } else if (auto it = desc.json->find("active"); it != desc.json->end()) {
+        Json scratch;
+        const JsonPath activePath = path.Key("active");
+        Codec<bool>::Read(Settled({&*it, desc.params}, scratch), active, *this, activePath, nullptr);
+    }
+
+    engine::GameObject& object =
+        parent ? parent->AddChild(std::move(name), active) : scene_.CreateRoot(std::move(name), active);
+    if (!parent) layout_.roots_.push_back(&object);
+    const JsonPath& place = paths_.Keep(path);
+    layout_.places_.emplace_back(&object, &place);
+
+    if (auto it = desc.json->find("components"); it != desc.json->end()) {
+        const Value list = Resolved({&*it, desc.params});
+        if (!list.json->is_array()) {
+            const JsonPath listPath = place.Key("components");
+            Fail(listPath, "expected an array, found " + JsonTypeName(*list.json));
+        }
+        for (std::size_t i = 0; i < list.json->size(); ++i) {
+            const JsonPath at = place.Entry("components", i);
+            BuildComponent({&(*list.json)[i], list.params}, object, at);
+        }
+    }
+    if (auto it = desc.json->find("children"); it != desc.json->end()) {
+        const Value list = Resolved({&*it, desc.params});
+        if (!list.json->is_array()) {
+            const JsonPath listPath = place.Key("children");
+            Fail(listPath, "expected an array, found " + JsonTypeName(*list.json));
+        }
+        for (std::size_t i = 0; i < list.json->size(); ++i) {
+            const JsonPath at = place.Entry("children", i);
+            BuildEntry({&(*list.json)[i], list.params}, source, at, &object, depth + 1, nullptr);
+        }
     }
 }
 
-void LayoutBuilder::BuildComponent(const Json& desc, engine::GameObject& object, const std::string& path) {
-    if (!desc.is_object()) Fail(path, "expected a component object, found " + JsonTypeName(desc));
-    auto typeIt = desc.find("type");
-    if (typeIt == desc.end()) Fail(path, "a component needs a \"type\"");
-    const std::string typePath = JsonKeyPath(path, "type");
-    if (!typeIt->is_string()) Fail(typePath, "expected a string, found " + JsonTypeName(*typeIt));
-    const std::string typeName = typeIt->get<std::string>();
+void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path) {
+    desc = Resolved(desc);
+    if (!desc.json->is_object()) Fail(path, "expected a component object, found " + JsonTypeName(*desc.json));
+    auto typeIt = desc.json->find("type");
+    if (typeIt == desc.json->end()) Fail(path, "a component needs a \"type\"");
+    const JsonPath typePath = path.Key("type");
+    Json typeScratch;
+    const Json& type = Settled({&*typeIt, desc.params}, typeScratch);
+    if (!type.is_string()) Fail(typePath, "expected a string, found " + JsonTypeName(type));
+    const std::string& typeName = type.get_ref<const std::string&>();
     const auto* entry = registry_.Find(typeName);
     if (!entry)
         Fail(typePath,
              "unknown component type '" + typeName + "'" + Hint(typeName, registry_.TypeNames(), false));
 
     engine::Component& component = object.Attach(entry->create(), entry->typeName);
-    layout_.places_[&component] = path;
-    for (auto& [key, value] : desc.items()) {
+    const JsonPath& place = paths_.Keep(path);
+    layout_.places_.emplace_back(&component, &place);
+    for (auto& [key, value] : desc.json->items()) {
         if (key == "type") continue;
-        const std::string settingPath = JsonKeyPath(path, key);
+        const JsonPath settingPath = place.Key(key);
         const auto* field = entry->fields.FindField(key);
         if (!field) {
             std::vector<std::string> known;
@@ -295,25 +433,26 @@ void LayoutBuilder::BuildComponent(const Json& desc, engine::GameObject& object,
             Fail(settingPath,
                  "unknown setting '" + key + "' for " + entry->typeName + Hint(key, known, false));
         }
-        field->read(component, value, *this, settingPath, &component);
+        Json scratch;
+        field->read(component, Settled({&value, desc.params}, scratch), *this, settingPath, &component);
     }
 }
 
-void LayoutBuilder::BuildInstance(const Json& desc, const Source& source, const std::string& path,
-                                  engine::GameObject* parent, int depth) {
-    CheckKeys(desc, {"template", "with", "name", "active"}, path, "a template instance");
-    const Json& ref = desc.at("template");
-    const std::string refPath = JsonKeyPath(path, "template");
+void LayoutBuilder::BuildInstance(Value desc, const Source& source, const JsonPath& path,
+                                  engine::GameObject* parent, int depth, const Overrides* overrides) {
+    CheckKeys(*desc.json, {"template", "with", "name", "active"}, path, "a template instance");
+    const JsonPath refPath = path.Key("template");
+    Json refScratch;
+    const Json& ref = Settled({&desc.json->at("template"), desc.params}, refScratch);
     if (!ref.is_string())
         Fail(refPath, "expected a template name or a .json file, found " + JsonTypeName(ref));
     const std::string name = ref.get<std::string>();
 
     const Json* body = nullptr;
     Source inner;
-    std::string id;
     if (name.ends_with(".json")) {
         const fs::path file = (source.folder / name).lexically_normal();
-        inner.file = id = Identity(file);
+        inner.file = Identity(file);
         inner.folder = file.parent_path();
         const Json& doc = TemplateFile(file, inner.file, refPath);
         if (auto it = doc.find("templates"); it != doc.end()) inner.templates = &*it;
@@ -324,11 +463,10 @@ void LayoutBuilder::BuildInstance(const Json& desc, const Source& source, const 
             Fail(refPath, "unknown template '" + name + "'" + Hint(name, KeysOf(source.templates), true));
         body = &*it;
         inner = source;
-        id = source.file + "#" + name;
     }
 
     auto active = std::find_if(templateStack_.begin(), templateStack_.end(),
-                               [&](const ActiveTemplate& t) { return t.id == id; });
+                               [&](const ActiveTemplate& t) { return t.body == body; });
     if (active != templateStack_.end()) {
         std::vector<std::string> cycle;
         for (auto it = active; it != templateStack_.end(); ++it) cycle.push_back(it->shownName);
@@ -338,38 +476,59 @@ void LayoutBuilder::BuildInstance(const Json& desc, const Source& source, const 
     if (templateStack_.size() >= static_cast<std::size_t>(kMaxTemplateDepth))
         Fail(refPath, "templates are nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
 
-    // The parameters are read where they stand: a copy per level would double what nesting makes.
+    // The parameters are read where they stand, unless parameters of an enclosing template must be
+    // put into them first.
     static const Json kNoParameters = Json::object();
     const Json* params = &kNoParameters;
-    const std::string withPath = JsonKeyPath(path, "with");
-    if (auto it = desc.find("with"); it != desc.end()) {
-        if (!it->is_object()) Fail(withPath, "expected an object of parameters, found " + JsonTypeName(*it));
-        params = &*it;
+    Json ownParams;
+    const JsonPath withPath = path.Key("with");
+    if (auto it = desc.json->find("with"); it != desc.json->end()) {
+        const Value with = Resolved({&*it, desc.params});
+        if (!with.json->is_object())
+            Fail(withPath, "expected an object of parameters, found " + JsonTypeName(*with.json));
+        params = with.json;
+        if (with.params && HasParameters(*with.json)) {
+            ownParams = Substituted(*with.json, *with.params);
+            params = &ownParams;
+        }
     }
-    const std::string bodyPath = path + "(template " + name + ")";
-    std::set<std::string> used;
-    Json expanded = Substitute(*body, *params, used, name, bodyPath);
-    for (auto& [key, value] : params->items())
-        if (!used.count(key))
-            Fail(JsonKeyPath(withPath, key), "template '" + name + "' has no parameter '" + key + "'");
-    if (!expanded.is_object()) Fail(bodyPath, "expected an object, found " + JsonTypeName(expanded));
-    if (auto it = desc.find("name"); it != desc.end()) {
-        CheckName(*it, JsonKeyPath(path, "name"));
-        expanded["name"] = *it;
+    const JsonPath bodyPath = path.Template(name);
+    std::vector<char> used(params->size(), 0);
+    CheckExpansion(*body, *params, used, name, bodyPath);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i]) continue;
+        const std::string& key = std::next(params->get_ref<const Json::object_t&>().begin(), i)->first;
+        const JsonPath at = withPath.Key(key);
+        Fail(at, "template '" + name + "' has no parameter '" + key + "'");
     }
-    if (auto it = desc.find("active"); it != desc.end()) {
-        bool value = true;
-        Codec<bool>::Read(*it, value, *this, JsonKeyPath(path, "active"), nullptr);
-        expanded["active"] = value;
-    }
+    const Value expanded = Resolved({body, params});
+    if (!expanded.json->is_object())
+        Fail(bodyPath, "expected an object, found " + JsonTypeName(*expanded.json));
 
-    templateStack_.push_back({id, name});
-    BuildEntry(expanded, inner, bodyPath, parent, depth);
+    // An enclosing instance's name and flag replace this one's.
+    Overrides mine;
+    if (overrides) mine = *overrides;
+    if (!mine.name)
+        if (auto it = desc.json->find("name"); it != desc.json->end()) {
+            const JsonPath namePath = path.Key("name");
+            mine.name = CheckName({&*it, desc.params}, namePath);
+        }
+    if (!mine.active)
+        if (auto it = desc.json->find("active"); it != desc.json->end()) {
+            bool value = true;
+            Json scratch;
+            const JsonPath activePath = path.Key("active");
+            Codec<bool>::Read(Settled({&*it, desc.params}, scratch), value, *this, activePath, nullptr);
+            mine.active = value;
+        }
+
+    templateStack_.push_back({body, name});
+    BuildEntry(expanded, inner, bodyPath, parent, depth, &mine);
     templateStack_.pop_back();
 }
 
 const Json& LayoutBuilder::TemplateFile(const fs::path& file, const std::string& id,
-                                        const std::string& jsonPath) {
+                                        const JsonPath& jsonPath) {
     if (auto it = templateFiles_.find(id); it != templateFiles_.end()) return it->second;
     const std::string shown = file.string();
     Json doc;
@@ -396,20 +555,19 @@ const Json& LayoutBuilder::TemplateFile(const fs::path& file, const std::string&
     return templateFiles_.emplace(id, std::move(doc)).first->second;
 }
 
-const Json& LayoutBuilder::Parameter(const std::string& key, const Json& params, std::set<std::string>& used,
-                                     const std::string& name, const std::string& path) {
-    auto it = params.find(key);
-    if (it == params.end())
-        Fail(path, "unknown parameter '" + key + "' in template '" + name + "'" +
-                       Hint(key, KeysOf(&params), false));
-    used.insert(key);
-    return *it;
+const Json& LayoutBuilder::Parameter(std::string_view key, const Json& params, std::vector<char>& used,
+                                     const std::string& name, const JsonPath& path) {
+    std::size_t index = 0;
+    const Json* value = FindParameter(params, key, &index);
+    if (!value)
+        Fail(path, "unknown parameter '" + std::string(key) + "' in template '" + name + "'" +
+                       Hint(std::string(key), KeysOf(&params), false));
+    used[index] = 1;
+    return *value;
 }
 
-std::string LayoutBuilder::SubstituteText(const std::string& text, const Json& params,
-                                          std::set<std::string>& used, const std::string& name,
-                                          const std::string& path) {
-    std::string out;
+void LayoutBuilder::CheckExpansionText(const std::string& text, const Json& params, std::vector<char>& used,
+                                       const std::string& name, const JsonPath& path) {
     std::size_t pos = 0;
     while (true) {
         std::size_t open = text.find("${", pos);
@@ -417,26 +575,19 @@ std::string LayoutBuilder::SubstituteText(const std::string& text, const Json& p
         std::size_t close = text.find('}', open + 2);
         if (close == std::string::npos) Fail(path, "'${' without a closing '}' in template '" + name + "'");
         Spend(open - pos, name, path);
-        out.append(text, pos, open - pos);
-        const std::string key = text.substr(open + 2, close - open - 2);
+        const std::string_view key = std::string_view(text).substr(open + 2, close - open - 2);
         const Json& value = Parameter(key, params, used, name, path);
         if (value.is_string()) {
-            const std::string& inserted = value.get_ref<const std::string&>();
-            Spend(inserted.size(), name, path);
-            out += inserted;
+            Spend(value.get_ref<const std::string&>().size(), name, path);
         } else if (value.is_number() || value.is_boolean()) {
-            const std::string inserted = value.dump();
-            Spend(inserted.size(), name, path);
-            out += inserted;
+            Spend(value.dump().size(), name, path);
         } else
-            Fail(path, "parameter '" + key + "' is " +
+            Fail(path, "parameter '" + std::string(key) + "' is " +
                            (value.is_null() ? "null" : "an " + JsonTypeName(value)) +
                            " and cannot be placed inside a string");
         pos = close + 1;
     }
     Spend(text.size() - pos, name, path);
-    out.append(text, pos);
-    return out;
 }
 
 namespace {
@@ -454,7 +605,7 @@ std::uint64_t TextSize(const Json& value) {
 
 }  // namespace
 
-void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const std::string& path) {
+void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const JsonPath& path) {
     expandedBytes_ += bytes;
     if (expandedBytes_ > options_.expansionBytes)
         Fail(path, "template '" + name + "' expands the layout past " +
@@ -462,37 +613,38 @@ void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const st
                        " of text, the limit for template expansion");
 }
 
-Json LayoutBuilder::Substitute(const Json& value, const Json& params, std::set<std::string>& used,
-                               const std::string& name, const std::string& path) {
+// Checks what stamping out `value` with `params` makes, as if it were copied: every parameter it
+// names exists, a parameter inside a string is a scalar, and the text of the copy counts against
+// the expansion budget. The body is then read in place.
+void LayoutBuilder::CheckExpansion(const Json& value, const Json& params, std::vector<char>& used,
+                                   const std::string& name, const JsonPath& path) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        // A whole-string parameter keeps its JSON type, so numbers stay numbers.
-        if (text.size() >= 3 && text.starts_with("${") && text.find('}') == text.size() - 1) {
-            const Json& whole = Parameter(text.substr(2, text.size() - 3), params, used, name, path);
-            Spend(TextSize(whole), name, path);
-            return whole;
+        if (auto whole = WholeParameter(text); !whole.empty()) {
+            Spend(TextSize(Parameter(whole, params, used, name, path)), name, path);
+            return;
         }
-        return SubstituteText(text, params, used, name, path);
+        CheckExpansionText(text, params, used, name, path);
+        return;
     }
     if (value.is_array()) {
-        Json out = Json::array();
-        for (std::size_t i = 0; i < value.size(); ++i)
-            out.push_back(Substitute(value[i], params, used, name, JsonIndexPath(path, i)));
-        return out;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const JsonPath at = path.Index(i);
+            CheckExpansion(value[i], params, used, name, at);
+        }
+        return;
     }
     if (value.is_object()) {
-        Json out = Json::object();
         for (auto& [key, item] : value.items()) {
             Spend(key.size(), name, path);
-            out[key] = Substitute(item, params, used, name, JsonKeyPath(path, key));
+            const JsonPath at = path.Key(key);
+            CheckExpansion(item, params, used, name, at);
         }
-        return out;
     }
-    return value;
 }
 
 engine::GameObject& LayoutBuilder::Resolve(engine::Component* owner, const std::string& ref,
-                                           const std::string& jsonPath) {
+                                           const JsonPath& jsonPath) {
     std::string error;
     engine::GameObject* found = nullptr;
     if (IsRelative(ref)) {
@@ -510,24 +662,24 @@ engine::GameObject& LayoutBuilder::Resolve(engine::Component* owner, const std::
     return *found;
 }
 
-void LayoutBuilder::Defer(engine::Component* owner, std::string path, std::string jsonPath,
+void LayoutBuilder::Defer(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                           std::function<void(engine::GameObject&)> bind) {
-    deferred_.push_back([this, owner, ref = std::move(path), at = std::move(jsonPath),
-                         bind = std::move(bind)] { bind(Resolve(owner, ref, at)); });
+    deferred_.push_back([this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath),
+                         bind = std::move(bind)] { bind(Resolve(owner, ref, *at)); });
 }
 
-void LayoutBuilder::DeferComponent(engine::Component* owner, std::string path, std::string jsonPath,
+void LayoutBuilder::DeferComponent(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                                    std::function<bool(engine::GameObject&, int& count)> bind,
-                                   std::string typeName) {
-    deferred_.push_back([this, owner, ref = std::move(path), at = std::move(jsonPath), bind = std::move(bind),
-                         typeName = std::move(typeName)] {
-        engine::GameObject& object = Resolve(owner, ref, at);
-        int count = 0;
-        if (!bind(object, count)) Fail(at, ComponentCountFault(ref, object, typeName, count));
-    });
+                                   std::string_view typeName) {
+    deferred_.push_back(
+        [this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath), bind = std::move(bind), typeName] {
+            engine::GameObject& object = Resolve(owner, ref, *at);
+            int count = 0;
+            if (!bind(object, count)) Fail(*at, ComponentCountFault(ref, object, typeName, count));
+        });
 }
 
-void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, std::string jsonPath,
+void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, const JsonPath& jsonPath,
                               std::function<void(std::function<void()>)> bind) {
     if (!binding.is_object())
         Fail(jsonPath, "expected a method binding {\"target\", \"component\", \"method\"}, found " +
@@ -536,8 +688,10 @@ void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, std
     auto text = [&](const char* key) {
         auto it = binding.find(key);
         if (it == binding.end()) Fail(jsonPath, std::string("a method binding needs \"") + key + "\"");
-        if (!it->is_string())
-            Fail(JsonKeyPath(jsonPath, key), "expected a string, found " + JsonTypeName(*it));
+        if (!it->is_string()) {
+            const JsonPath at = jsonPath.Key(key);
+            Fail(at, "expected a string, found " + JsonTypeName(*it));
+        }
         return it->get<std::string>();
     };
     std::string target = text("target");
@@ -545,21 +699,23 @@ void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, std
     std::string methodName = text("method");
 
     const auto* entry = registry_.Find(typeName);
-    if (!entry)
-        Fail(JsonKeyPath(jsonPath, "component"),
-             "unknown component type '" + typeName + "'" + Hint(typeName, registry_.TypeNames(), false));
+    if (!entry) {
+        const JsonPath at = jsonPath.Key("component");
+        Fail(at, "unknown component type '" + typeName + "'" + Hint(typeName, registry_.TypeNames(), false));
+    }
     const auto* method = entry->fields.FindMethod(methodName);
     if (!method) {
         std::vector<std::string> known;
         for (auto& m : entry->fields.Methods()) known.push_back(m.name);
-        Fail(JsonKeyPath(jsonPath, "method"),
-             entry->typeName + " has no method '" + methodName + "'" + Hint(methodName, known, true));
+        const JsonPath at = jsonPath.Key("method");
+        Fail(at, entry->typeName + " has no method '" + methodName + "'" + Hint(methodName, known, true));
     }
     // The registry may be gone when the event fires: keep copies of what the call needs.
-    deferred_.push_back([this, owner, target = std::move(target), at = JsonKeyPath(jsonPath, "target"),
+    const JsonPath targetPath = jsonPath.Key("target");
+    deferred_.push_back([this, owner, target = std::move(target), at = &paths_.Keep(targetPath),
                          call = method->call, isInstance = entry->isInstance, shownType = entry->typeName,
                          bind = std::move(bind)] {
-        engine::GameObject& object = Resolve(owner, target, at);
+        engine::GameObject& object = Resolve(owner, target, *at);
         engine::Component* found = nullptr;
         int count = 0;
         for (auto& c : object.Components()) {
@@ -567,7 +723,7 @@ void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, std
             found = c.get();
             ++count;
         }
-        if (count != 1) Fail(at, ComponentCountFault(target, object, shownType, count));
+        if (count != 1) Fail(*at, ComponentCountFault(target, object, shownType, count));
         bind([found, life = found->Lifetime(), call] {
             if (!life.expired()) call(*found);
         });

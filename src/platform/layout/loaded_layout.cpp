@@ -1,17 +1,28 @@
 #include "platform/layout/loaded_layout.h"
 
+#include <algorithm>
+
 #include "platform/layout/json_path.h"
 
 namespace layout {
 
+const JsonPath* LoadedLayout::PlaceOf(const void* what) const {
+    if (!placesSorted_) {
+        std::sort(places_.begin(), places_.end());
+        placesSorted_ = true;
+    }
+    auto it = std::lower_bound(places_.begin(), places_.end(), Place{what, nullptr});
+    return it == places_.end() || it->first != what ? nullptr : it->second;
+}
+
 std::string LoadedLayout::PathOf(const engine::GameObject& object) const {
-    auto it = places_.find(&object);
-    return it == places_.end() ? std::string() : it->second;
+    const JsonPath* place = PlaceOf(&object);
+    return place ? place->Str() : std::string();
 }
 
 std::string LoadedLayout::PathOf(const engine::Component& component) const {
-    auto it = places_.find(&component);
-    return it == places_.end() ? std::string() : it->second;
+    const JsonPath* place = PlaceOf(&component);
+    return place ? place->Str() : std::string();
 }
 
 LayoutError LoadedLayout::Error(std::string jsonPath, std::string fault) const {
@@ -29,26 +40,22 @@ LayoutError LoadedLayout::ErrorAt(const engine::Component& component, std::strin
     return Error(path, std::move(fault));
 }
 
-std::string LoadedLayout::SettingPath(const std::string& key) {
-    return JsonKeyPath("$.settings", key);
+void LoadedLayout::SettingReader::Fail(const JsonPath& jsonPath, const std::string& what) {
+    throw layout_.Error(jsonPath.Str(), what);
 }
 
-void LoadedLayout::SettingReader::Fail(const std::string& jsonPath, const std::string& what) {
-    throw layout_.Error(jsonPath, what);
-}
-
-void LoadedLayout::SettingReader::Defer(engine::Component*, std::string, std::string jsonPath,
+void LoadedLayout::SettingReader::Defer(engine::Component*, std::string, const JsonPath& jsonPath,
                                         std::function<void(engine::GameObject&)>) {
     Fail(jsonPath, "an app setting cannot be a reference");
 }
 
-void LoadedLayout::SettingReader::DeferComponent(engine::Component*, std::string, std::string jsonPath,
+void LoadedLayout::SettingReader::DeferComponent(engine::Component*, std::string, const JsonPath& jsonPath,
                                                  std::function<bool(engine::GameObject&, int&)>,
-                                                 std::string) {
+                                                 std::string_view) {
     Fail(jsonPath, "an app setting cannot be a reference");
 }
 
-void LoadedLayout::SettingReader::DeferCall(engine::Component*, const Json&, std::string jsonPath,
+void LoadedLayout::SettingReader::DeferCall(engine::Component*, const Json&, const JsonPath& jsonPath,
                                             std::function<void(std::function<void()>)>) {
     Fail(jsonPath, "an app setting cannot be an event");
 }

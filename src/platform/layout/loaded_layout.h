@@ -4,8 +4,9 @@
 // It owns no scene objects and never outlives the load's meaning: places are for load-time checks.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -16,7 +17,7 @@
 namespace layout {
 
 class LoadedLayout {
-  public:
+public:
     const std::string& File() const { return file_; }
     // The "settings" object of the file (empty when it has none).
     const Json& Settings() const { return settings_; }
@@ -27,7 +28,9 @@ class LoadedLayout {
         auto it = settings_.find(key);
         if (it == settings_.end()) return fallback;
         SettingReader reader(*this);
-        Codec<V>::Read(*it, fallback, reader, SettingPath(key), nullptr);
+        const JsonPath settings("$.settings");
+        const JsonPath at = settings.Key(key);
+        Codec<V>::Read(*it, fallback, reader, at, nullptr);
         return fallback;
     }
     std::string Setting(const std::string& key, const char* fallback) const {
@@ -38,7 +41,9 @@ class LoadedLayout {
     const std::vector<engine::GameObject*>& Roots() const { return roots_; }
 
     // The JSON path of the description that made an object or a component, e.g.
-    // "$.objects[2](template Page).children[0]"; empty for one this layout did not make.
+    // "$.objects[2](template Page).children[0]"; empty for one this layout did not make. The first
+    // call sorts the places the load noted (so calls from more than one thread at once must not be
+    // the first).
     std::string PathOf(const engine::GameObject& object) const;
     std::string PathOf(const engine::Component& component) const;
 
@@ -47,31 +52,36 @@ class LoadedLayout {
     LayoutError ErrorAt(const engine::GameObject& object, std::string fault) const;
     LayoutError ErrorAt(const engine::Component& component, std::string fault) const;
 
-  private:
+private:
     friend class LayoutBuilder;
 
     class SettingReader final : public LoadContext {
-      public:
+    public:
         explicit SettingReader(const LoadedLayout& layout) : layout_(layout) {}
-        [[noreturn]] void Fail(const std::string& jsonPath, const std::string& what) override;
-        void Defer(engine::Component*, std::string, std::string jsonPath,
+        [[noreturn]] void Fail(const JsonPath& jsonPath, const std::string& what) override;
+        void Defer(engine::Component*, std::string, const JsonPath& jsonPath,
                    std::function<void(engine::GameObject&)>) override;
-        void DeferComponent(engine::Component*, std::string, std::string jsonPath,
-                            std::function<bool(engine::GameObject&, int&)>, std::string) override;
-        void DeferCall(engine::Component*, const Json&, std::string jsonPath,
+        void DeferComponent(engine::Component*, std::string, const JsonPath& jsonPath,
+                            std::function<bool(engine::GameObject&, int&)>, std::string_view) override;
+        void DeferCall(engine::Component*, const Json&, const JsonPath& jsonPath,
                        std::function<void(std::function<void()>)>) override;
         std::string AssetPath(const std::string& relative) const override { return relative; }
 
-      private:
+    private:
         const LoadedLayout& layout_;
     };
 
-    static std::string SettingPath(const std::string& key);
+    using Place = std::pair<const void*, const JsonPath*>;
+    const JsonPath* PlaceOf(const void* what) const;
 
     std::string file_;
     Json settings_ = Json::object();
     std::vector<engine::GameObject*> roots_;
-    std::unordered_map<const void*, std::string> places_;
+    // Where each object and component was described, noted in the order the load made them and
+    // sorted by address when first asked; the steps live in `paths_`.
+    std::unique_ptr<JsonPathStore> paths_ = std::make_unique<JsonPathStore>();
+    mutable std::vector<Place> places_;
+    mutable bool placesSorted_ = false;
 };
 
 }  // namespace layout

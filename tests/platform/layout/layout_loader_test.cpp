@@ -40,7 +40,7 @@ using layout::LoadedLayout;
 
 // A component with a setting of every kind the loader must handle, and a method to bind events to.
 class Probe : public engine::Component {
-  public:
+public:
     struct Entry {
         std::string title;
         int weight = 1;
@@ -186,6 +186,62 @@ TEST_F(LayoutLoaderOnGoodFile, InstantiatesATemplateOncePerUseWithItsOwnParamete
     EXPECT_EQ(Find(scene, "Canvas/Pages/Second/Body").GetComponent<engine::TextLabel>()->Text(), "second");
     EXPECT_EQ(layout.PathOf(Find(scene, "Canvas/Pages/Second/Body")),
               "$.objects[0].children[1].children[1](template Page).children[0]");
+}
+
+// A parameter may stand anywhere in a body: for a flag, a component, a list of children, a list of
+// references, inside a record or a reference, in the parameters of a nested instance, and as the
+// name of the template a body stamps out; the name and flag of an instance whose template is itself
+// an instance reach the object made at the end.
+TEST(LayoutLoader, TemplateParametersReachEveryPartOfTheBody) {
+    const std::string text = R"({
+      "templates": {
+        "Row": {
+          "name": "Row${id}",
+          "active": "${on}",
+          "components": [
+            "${rect}",
+            { "type": "Probe", "count": "${id}", "label": "row ${id}", "target": "./${child}",
+              "entries": [ { "title": "${title}", "weight": "${id}" } ], "pages": "${pages}" }
+          ],
+          "children": "${kids}"
+        },
+        "Alias": {
+          "template": "${kind}",
+          "with": { "id": "${n}", "on": true, "child": "Leaf", "title": "t${n}", "pages": ["./Leaf"],
+                    "rect": { "type": "RectTransform", "sizeDelta": ["${w}", 5] },
+                    "kids": [ { "name": "Leaf" } ] }
+        }
+      },
+      "objects": [
+        { "template": "Row", "with": { "id": 1, "on": false, "child": "Leaf", "title": "one", "pages": [],
+                                       "rect": { "type": "RectTransform" }, "kids": [ { "name": "Leaf" } ] } },
+        { "template": "Alias", "name": "Named", "active": false, "with": { "kind": "Row", "n": 4, "w": 7 } }
+      ]
+    })";
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    auto registry = MakeRegistry();
+    const auto layout = layout::LoadLayoutFromString(text, "params.json", scene, *registry);
+
+    auto& row = Find(scene, "Row1");
+    EXPECT_FALSE(row.ActiveSelf());
+    EXPECT_EQ(row.GetComponent<Probe>()->target, &Find(scene, "Row1/Leaf"));
+
+    auto& named = Find(scene, "Named");
+    EXPECT_FALSE(named.ActiveSelf()) << "the outer instance's flag wins over the body's parameter";
+    auto& leaf = Find(scene, "Named/Leaf");
+    auto& probe = *named.GetComponent<Probe>();
+    EXPECT_EQ(probe.count, 4);
+    EXPECT_EQ(probe.label, "row 4");
+    EXPECT_EQ(probe.target, &leaf);
+    ASSERT_EQ(probe.entries.size(), 1u);
+    EXPECT_EQ(probe.entries[0].title, "t4");
+    EXPECT_EQ(probe.entries[0].weight, 4);
+    EXPECT_EQ(probe.pages, (std::vector<engine::GameObject*>{&leaf}));
+    EXPECT_EQ(named.Rect()->SizeDelta(), (engine::Vec2{7, 5}));
+    EXPECT_EQ(layout.PathOf(named), "$.objects[1](template Alias)(template Row)");
+    EXPECT_EQ(layout.PathOf(leaf), "$.objects[1](template Alias)(template Row).children[0]");
+    EXPECT_EQ(layout.PathOf(*named.Rect()), "$.objects[1](template Alias)(template Row).components[0]");
 }
 
 TEST_F(LayoutLoaderOnGoodFile, TemplateFilesNestTheirOwnTemplatesRelativeToThemselves) {
@@ -435,6 +491,20 @@ std::vector<BadCase> BadCases() {
          R"({"templates": {"P": {"name": "P${list}"}},
              "objects": [{"template": "P", "with": {"list": [1]}}]})",
          "$.objects[0](template P).name: parameter 'list' is an array and cannot be placed inside a string"},
+        {"wrong setting in a component given as a parameter",
+         R"({"templates": {"P": {"name": "P", "components": ["${rect}"]}},
+             "objects": [{"template": "P", "with": {"rect": {"type": "RectTransform", "sizeDelta": "big"}}}]})",
+         "$.objects[0](template P).components[0].sizeDelta: expected an array of 2 numbers, found string"},
+        {"unknown parameter in the parameters of a nested instance",
+         R"({"templates": {"Outer": {"template": "Inner", "with": {"x": "${y}"}}, "Inner": {"name": "${x}"}},
+             "objects": [{"template": "Outer", "with": {"z": 1}}]})",
+         "$.objects[0](template Outer).with.x: unknown parameter 'y' in template 'Outer' (did you mean "
+         "'z'?)"},
+        {"nested instance naming a parameter its template does not use",
+         R"({"templates": {"Outer": {"template": "Inner", "with": {"x": "${z}", "extra": 1}},
+                           "Inner": {"name": "${x}"}},
+             "objects": [{"template": "Outer", "with": {"z": "A"}}]})",
+         "$.objects[0](template Outer).with.extra: template 'Inner' has no parameter 'extra'"},
         {"missing template file", R"({"objects": [{"template": "nowhere.json"}]})",
          "$.objects[0].template: template file '{dir}/nowhere.json': cannot read the file: it does not "
          "exist"},
