@@ -27,13 +27,14 @@ class Container;
 // What a component's Inject() receives: `injector(field)` fills the field with the shared instance.
 class Injector {
 public:
-    Injector(const Container& container, std::string requester) : container_(container), requester_(std::move(requester)) {}
+    Injector(const Container& container, const engine::Component& requester)
+        : container_(container), requester_(requester) {}
     template <class T>
     void operator()(T*& field);
 
 private:
     const Container& container_;
-    std::string requester_;
+    const engine::Component& requester_;
 };
 
 class Container {
@@ -43,8 +44,8 @@ public:
     T& BindComponentOn(engine::GameObject& object) {
         T* found = object.GetComponent<T>();
         if (!found)
-            throw InjectionError("cannot register " + engine::DemangledName(typeid(T)) + ": no such component on '" +
-                                 object.Path() + "'");
+            throw InjectionError("cannot register " + engine::DemangledName(typeid(T)) +
+                                 ": no such component on '" + object.Path() + "'");
         return BindInstance<T>(*found);
     }
 
@@ -72,16 +73,17 @@ public:
         return it == bindings_.end() ? nullptr : static_cast<T*>(it->second.instance);
     }
 
+    // The shared T; throws InjectionError naming T and the component that needs it when none is registered.
     template <class T>
-    T& Resolve(const std::string& requester) const {
+    T& Resolve(const engine::Component& requester) const {
         if (T* found = TryResolve<T>()) return *found;
         throw InjectionError("no service " + engine::DemangledName(typeid(T)) + " is registered (needed by " +
-                             requester + ")");
+                             requester.TypeName() + " on '" + requester.Object().Path() + "')");
     }
 
     // Fills the component's injection points; throws InjectionError for a missing service.
     void InjectInto(engine::Component& component) const {
-        Injector injector(*this, component.TypeName() + " on '" + component.Object().Path() + "'");
+        Injector injector(*this, component);
         component.Inject(injector);
     }
 
