@@ -1,13 +1,21 @@
 #include "platform/inject/container.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/engine/scene.h"
 
 namespace inject {
 
 void InstallAndInject(engine::Scene& scene, Container& container) {
     auto components = scene.AllComponents();
-    for (auto* c : components)
-        if (auto* installer = dynamic_cast<Installer*>(c)) installer->InstallBindings(container);
+    // A scene holds many components of few classes: ask once per class whether it installs.
+    std::unordered_map<std::type_index, bool> installs;
+    for (auto* c : components) {
+        auto [it, added] = installs.try_emplace(std::type_index(typeid(*c)), false);
+        if (added) it->second = dynamic_cast<Installer*>(c) != nullptr;
+        if (it->second) dynamic_cast<Installer*>(c)->InstallBindings(container);
+    }
     for (auto* c : components) container.InjectInto(*c);
     scene.SetInjector(&container);
 }
