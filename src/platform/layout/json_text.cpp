@@ -38,6 +38,43 @@ std::string Detail(const std::string& what) {
     return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
+// The deepest nesting of arrays and objects in `text`, counted as the parser reads it: strings
+// and comments are skipped the way its lexer skips them. Past a syntax fault (where the parser
+// stops) the count may come out high, never low.
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (text[i]) {
+            case '"':
+                for (++i; i < n && text[i] != '"'; ++i)
+                    if (text[i] == '\\') ++i;
+                break;
+            case '/':
+                if (i + 1 < n && text[i + 1] == '/') {
+                    for (i += 2; i < n && text[i] != '\n' && text[i] != '\r' && text[i] != '\0'; ++i) {
+                    }
+                } else if (i + 1 < n && text[i + 1] == '*') {
+                    const std::size_t end = text.find("*/", i + 2);
+                    if (end == std::string::npos) return deepest;
+                    i = end + 1;
+                }
+                break;
+            case '[':
+            case '{':
+                deepest = std::max(deepest, ++depth);
+                break;
+            case ']':
+            case '}':
+                --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 std::string ReadLayoutText(const std::string& path, const std::string& shownName, std::uint64_t byteLimit) {
@@ -52,6 +89,9 @@ std::string ReadLayoutText(const std::string& path, const std::string& shownName
 
 Json ParseLayoutJson(const std::string& text, const std::string& shownName) {
     try {
+        // The depth check runs on every value the parser makes; a text that cannot reach the cap
+        // is parsed without it.
+        if (NestingDepth(text) <= kMaxJsonDepth) return Json::parse(text, nullptr, true, true);
         return Json::parse(
             text,
             [](int depth, Json::parse_event_t, Json&) {

@@ -449,6 +449,14 @@ std::vector<BadCase> BadCases() {
          "$.objects[0].components[0].ratio: expected a finite number, found 1e+39"},
         {"JSON nested too deep", std::string(300, '[') + std::string(300, ']'),
          "invalid JSON: nested deeper than 200 levels"},
+        // Brackets the parser does not read (in a string, after an escaped quote, in a comment
+        // that a carriage return ends) do not hide nesting it does read.
+        {"JSON nested too deep behind closing brackets in a string",
+         R"({"a": "\"]]]]]]]]]]", "b": )" + std::string(300, '[') + std::string(300, ']') + "}",
+         "invalid JSON: nested deeper than 200 levels"},
+        {"JSON nested too deep after a comment a carriage return ends",
+         "// ]]]]]]]]]]\r" + std::string(300, '[') + std::string(300, ']'),
+         "invalid JSON: nested deeper than 200 levels"},
         {"missing file", "", "cannot read the file: it does not exist"},
         {"layout that is not an object", "[]", "$: expected an object holding \"objects\", found array"},
         {"unknown top-level key", R"({"object": []})",
