@@ -1,5 +1,6 @@
 #include "platform/layout/component_registry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/engine/widgets/audio_source.h"
@@ -35,6 +36,7 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view typeNam
 std::vector<std::string> ComponentRegistry::TypeNames() const {
     std::vector<std::string> names;
     for (auto& [name, entry] : entries_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -23,7 +23,7 @@ namespace layout {
 class LoadedLayout;
 
 class ComponentRegistry {
-  public:
+public:
     // Runs after a layout has loaded and every reference is bound; reports a fault by throwing
     // LayoutError (LoadedLayout::ErrorAt names the object's place in the file).
     using Validator = std::function<void(const engine::Scene&, const LoadedLayout&)>;
@@ -70,11 +70,15 @@ class ComponentRegistry {
     void AddValidator(Validator validator) { validators_.push_back(std::move(validator)); }
     const std::vector<Validator>& Validators() const { return validators_; }
 
-  private:
+private:
     Entry& Add(std::string typeName, std::function<std::unique_ptr<engine::Component>()> create,
                std::function<bool(const engine::Component&)> isInstance);
 
-    std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Entry>, NameHash, std::equal_to<>> entries_;
     std::vector<Validator> validators_;
 };
 
