@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/layout/json_path.h"
@@ -89,6 +91,13 @@ std::string ComponentCountFault(const std::string& ref, const engine::GameObject
     return start + std::to_string(count) + " " + std::string(typeName) + " components";
 }
 
+// The value of `key` in a JSON object, or nullptr.
+const Json* Member(const Json& object, std::string_view key) {
+    for (const auto& [name, value] : object.get_ref<const Json::object_t&>())
+        if (name.size() == key.size() && name == key) return &value;
+    return nullptr;
+}
+
 // Template parameters: "${p}" as a whole string keeps the parameter's JSON type; "${p}" inside a
 // longer string is replaced by its text.
 std::string_view WholeParameter(const std::string& text) {
@@ -116,16 +125,6 @@ void AppendParameterText(std::string& out, const Json& value) {
         out += value.get_ref<const std::string&>();
     else
         out += value.dump();
-}
-
-bool HasParameters(const Json& value) {
-    if (value.is_string()) return value.get_ref<const std::string&>().find("${") != std::string::npos;
-    if (value.is_array())
-        return std::any_of(value.begin(), value.end(), [](const Json& item) { return HasParameters(item); });
-    if (value.is_object())
-        for (auto& [key, item] : value.items())
-            if (HasParameters(item)) return true;
-    return false;
 }
 
 // `value` with the parameters put in. Only for a value the load has checked (CheckExpansion): every
@@ -174,14 +173,6 @@ Value Resolved(Value v) {
         if (auto whole = WholeParameter(v.json->get_ref<const std::string&>()); !whole.empty())
             return {FindParameter(*v.params, whole), nullptr};
     return v;
-}
-
-// What a codec reads for `v`: the JSON as written, or its substituted copy in `scratch`.
-const Json& Settled(Value v, Json& scratch) {
-    v = Resolved(v);
-    if (!v.params || !HasParameters(*v.json)) return *v.json;
-    scratch = Substituted(*v.json, *v.params);
-    return scratch;
 }
 
 // The name and the active flag an instance gives the object its template makes.
@@ -239,6 +230,22 @@ private:
                        int depth, const Overrides* overrides);
     void BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path);
     const Json& TemplateFile(const fs::path& file, const std::string& id, const JsonPath& jsonPath);
+    // What stamping out a body needs and costs, whatever its parameters: the text it carries as
+    // written and, in order, the parameters it names. Made once per body.
+    struct ExpansionPlan {
+        struct Use {
+            std::string_view key;
+            bool whole;  // the whole string, which takes the parameter's value and type
+        };
+        std::uint64_t fixedBytes = 0;
+        std::vector<Use> uses;
+        bool checkInFull = false;  // it holds a '${' without its '}': the full check names the place
+    };
+    bool Plan(const Json& value, ExpansionPlan& plan);
+    // What a codec reads for `v`: the JSON as written, or its substituted copy in `scratch`.
+    const Json& Settled(Value v, Json& scratch) const;
+    void CheckInstance(const Json& body, const Json& params, std::vector<char>& used, const std::string& name,
+                       const JsonPath& bodyPath);
     void CheckExpansion(const Json& value, const Json& params, std::vector<char>& used,
                         const std::string& name, const JsonPath& path);
     void CheckExpansionText(const std::string& text, const Json& params, std::vector<char>& used,
@@ -247,7 +254,7 @@ private:
     const Json& Parameter(std::string_view key, const Json& params, std::vector<char>& used,
                           const std::string& name, const JsonPath& path);
     engine::GameObject& Resolve(engine::Component* owner, const std::string& ref, const JsonPath& jsonPath);
-    void CheckKeys(const Json& desc, std::initializer_list<const char*> allowed, const JsonPath& path,
+    void CheckKeys(const Json& desc, std::initializer_list<std::string_view> allowed, const JsonPath& path,
                    const char* what);
     std::string CheckName(Value value, const JsonPath& path);
     void RunCheck(const ComponentRegistry::Validator& check);
@@ -260,6 +267,10 @@ private:
     std::vector<std::function<void()>> deferred_;
     std::vector<ActiveTemplate> templateStack_;
     std::map<std::string, Json> templateFiles_;
+    std::unordered_map<const Json*, ExpansionPlan> plans_;
+    // The values of planned bodies that hold a parameter somewhere (strings, and the arrays and
+    // objects around them): the only ones a substitution changes.
+    std::unordered_set<const Json*> parameterised_;
     std::size_t objectCount_ = 0;
     std::size_t textBytes_ = 0;  // of the layout file and every template file read so far
     std::uint64_t expandedBytes_ = 0;
@@ -315,11 +326,11 @@ void LayoutBuilder::BuildDocument(const Json& doc) {
     }
 }
 
-void LayoutBuilder::CheckKeys(const Json& desc, std::initializer_list<const char*> allowed,
+void LayoutBuilder::CheckKeys(const Json& desc, std::initializer_list<std::string_view> allowed,
                               const JsonPath& path, const char* what) {
-    for (auto& item : desc.items()) {
-        const std::string& key = item.key();
-        if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) continue;
+    for (const auto& [key, value] : desc.get_ref<const Json::object_t&>()) {
+        if (std::any_of(allowed.begin(), allowed.end(), [&](std::string_view a) { return key == a; }))
+            continue;
         std::vector<std::string> known(allowed.begin(), allowed.end());
         const JsonPath at = path.Key(key);
         Fail(at, "unknown key '" + key + "' in " + what + Hint(key, known, true));
@@ -341,7 +352,7 @@ void LayoutBuilder::BuildEntry(Value desc, const Source& source, const JsonPath&
                                engine::GameObject* parent, int depth, const Overrides* overrides) {
     desc = Resolved(desc);
     if (!desc.json->is_object()) Fail(path, "expected an object, found " + JsonTypeName(*desc.json));
-    if (desc.json->contains("template"))
+    if (Member(*desc.json, "template"))
         BuildInstance(desc, source, path, parent, depth, overrides);
     else
         BuildObject(desc, source, path, parent, depth, overrides);
@@ -361,18 +372,18 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
     if (overrides && overrides->name) {
         name = *overrides->name;
     } else {
-        auto nameIt = desc.json->find("name");
-        if (nameIt == desc.json->end()) Fail(path, "an object needs a \"name\"");
+        const Json* nameValue = Member(*desc.json, "name");
+        if (!nameValue) Fail(path, "an object needs a \"name\"");
         const JsonPath namePath = path.Key("name");
-        name = CheckName({&*nameIt, desc.params}, namePath);
+        name = CheckName({nameValue, desc.params}, namePath);
     }
     bool active = true;
     if (overrides && overrides->active) {
         active = *overrides->active;
-    } else if (auto it = desc.json->find("active"); it != desc.json->end()) {
+    } else if (const Json* value = Member(*desc.json, "active")) {
         Json scratch;
         const JsonPath activePath = path.Key("active");
-        Codec<bool>::Read(Settled({&*it, desc.params}, scratch), active, *this, activePath, nullptr);
+        Codec<bool>::Read(Settled({value, desc.params}, scratch), active, *this, activePath, nullptr);
     }
 
     engine::GameObject& object =
@@ -381,8 +392,8 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
     const JsonPath& place = paths_.Keep(path);
     layout_.places_.emplace_back(&object, &place);
 
-    if (auto it = desc.json->find("components"); it != desc.json->end()) {
-        const Value list = Resolved({&*it, desc.params});
+    if (const Json* components = Member(*desc.json, "components")) {
+        const Value list = Resolved({components, desc.params});
         if (!list.json->is_array()) {
             const JsonPath listPath = place.Key("components");
             Fail(listPath, "expected an array, found " + JsonTypeName(*list.json));
@@ -392,8 +403,8 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
             BuildComponent({&(*list.json)[i], list.params}, object, at);
         }
     }
-    if (auto it = desc.json->find("children"); it != desc.json->end()) {
-        const Value list = Resolved({&*it, desc.params});
+    if (const Json* children = Member(*desc.json, "children")) {
+        const Value list = Resolved({children, desc.params});
         if (!list.json->is_array()) {
             const JsonPath listPath = place.Key("children");
             Fail(listPath, "expected an array, found " + JsonTypeName(*list.json));
@@ -408,11 +419,11 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
 void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path) {
     desc = Resolved(desc);
     if (!desc.json->is_object()) Fail(path, "expected a component object, found " + JsonTypeName(*desc.json));
-    auto typeIt = desc.json->find("type");
-    if (typeIt == desc.json->end()) Fail(path, "a component needs a \"type\"");
+    const Json* typeValue = Member(*desc.json, "type");
+    if (!typeValue) Fail(path, "a component needs a \"type\"");
     const JsonPath typePath = path.Key("type");
     Json typeScratch;
-    const Json& type = Settled({&*typeIt, desc.params}, typeScratch);
+    const Json& type = Settled({typeValue, desc.params}, typeScratch);
     if (!type.is_string()) Fail(typePath, "expected a string, found " + JsonTypeName(type));
     const std::string& typeName = type.get_ref<const std::string&>();
     const auto* entry = registry_.Find(typeName);
@@ -423,8 +434,8 @@ void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const
     engine::Component& component = object.Attach(entry->create(), entry->typeName);
     const JsonPath& place = paths_.Keep(path);
     layout_.places_.emplace_back(&component, &place);
-    for (auto& [key, value] : desc.json->items()) {
-        if (key == "type") continue;
+    for (const auto& [key, value] : desc.json->get_ref<const Json::object_t&>()) {
+        if (&value == typeValue) continue;
         const JsonPath settingPath = place.Key(key);
         const auto* field = entry->fields.FindField(key);
         if (!field) {
@@ -443,7 +454,7 @@ void LayoutBuilder::BuildInstance(Value desc, const Source& source, const JsonPa
     CheckKeys(*desc.json, {"template", "with", "name", "active"}, path, "a template instance");
     const JsonPath refPath = path.Key("template");
     Json refScratch;
-    const Json& ref = Settled({&desc.json->at("template"), desc.params}, refScratch);
+    const Json& ref = Settled({Member(*desc.json, "template"), desc.params}, refScratch);
     if (!ref.is_string())
         Fail(refPath, "expected a template name or a .json file, found " + JsonTypeName(ref));
     const std::string name = ref.get<std::string>();
@@ -482,19 +493,19 @@ void LayoutBuilder::BuildInstance(Value desc, const Source& source, const JsonPa
     const Json* params = &kNoParameters;
     Json ownParams;
     const JsonPath withPath = path.Key("with");
-    if (auto it = desc.json->find("with"); it != desc.json->end()) {
-        const Value with = Resolved({&*it, desc.params});
+    if (const Json* withValue = Member(*desc.json, "with")) {
+        const Value with = Resolved({withValue, desc.params});
         if (!with.json->is_object())
             Fail(withPath, "expected an object of parameters, found " + JsonTypeName(*with.json));
         params = with.json;
-        if (with.params && HasParameters(*with.json)) {
+        if (with.params && parameterised_.count(with.json)) {
             ownParams = Substituted(*with.json, *with.params);
             params = &ownParams;
         }
     }
     const JsonPath bodyPath = path.Template(name);
     std::vector<char> used(params->size(), 0);
-    CheckExpansion(*body, *params, used, name, bodyPath);
+    CheckInstance(*body, *params, used, name, bodyPath);
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (used[i]) continue;
         const std::string& key = std::next(params->get_ref<const Json::object_t&>().begin(), i)->first;
@@ -509,16 +520,16 @@ void LayoutBuilder::BuildInstance(Value desc, const Source& source, const JsonPa
     Overrides mine;
     if (overrides) mine = *overrides;
     if (!mine.name)
-        if (auto it = desc.json->find("name"); it != desc.json->end()) {
+        if (const Json* value = Member(*desc.json, "name")) {
             const JsonPath namePath = path.Key("name");
-            mine.name = CheckName({&*it, desc.params}, namePath);
+            mine.name = CheckName({value, desc.params}, namePath);
         }
     if (!mine.active)
-        if (auto it = desc.json->find("active"); it != desc.json->end()) {
+        if (const Json* flag = Member(*desc.json, "active")) {
             bool value = true;
             Json scratch;
             const JsonPath activePath = path.Key("active");
-            Codec<bool>::Read(Settled({&*it, desc.params}, scratch), value, *this, activePath, nullptr);
+            Codec<bool>::Read(Settled({flag, desc.params}, scratch), value, *this, activePath, nullptr);
             mine.active = value;
         }
 
@@ -590,6 +601,14 @@ void LayoutBuilder::CheckExpansionText(const std::string& text, const Json& para
     Spend(text.size() - pos, name, path);
 }
 
+void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const JsonPath& path) {
+    expandedBytes_ += bytes;
+    if (expandedBytes_ > options_.expansionBytes)
+        Fail(path, "template '" + name + "' expands the layout past " +
+                       platform::ShowByteCount(options_.expansionBytes) +
+                       " of text, the limit for template expansion");
+}
+
 namespace {
 
 // The text a JSON value carries: what a copy of it costs beyond its fixed-size parts.
@@ -605,12 +624,85 @@ std::uint64_t TextSize(const Json& value) {
 
 }  // namespace
 
-void LayoutBuilder::Spend(std::uint64_t bytes, const std::string& name, const JsonPath& path) {
-    expandedBytes_ += bytes;
-    if (expandedBytes_ > options_.expansionBytes)
-        Fail(path, "template '" + name + "' expands the layout past " +
-                       platform::ShowByteCount(options_.expansionBytes) +
-                       " of text, the limit for template expansion");
+const Json& LayoutBuilder::Settled(Value v, Json& scratch) const {
+    v = Resolved(v);
+    if (!v.params || !parameterised_.count(v.json)) return *v.json;
+    scratch = Substituted(*v.json, *v.params);
+    return scratch;
+}
+
+// Whether `value` holds a parameter; notes the parameterised values on the way.
+bool LayoutBuilder::Plan(const Json& value, ExpansionPlan& plan) {
+    if (plan.checkInFull) return false;
+    bool parameterised = false;
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (auto whole = WholeParameter(text); !whole.empty()) {
+            plan.uses.push_back({whole, true});
+            parameterised = true;
+        } else {
+            std::size_t pos = 0;
+            for (std::size_t open; (open = text.find("${", pos)) != std::string::npos;) {
+                const std::size_t close = text.find('}', open + 2);
+                if (close == std::string::npos) {
+                    plan.checkInFull = true;
+                    return false;
+                }
+                plan.fixedBytes += open - pos;
+                plan.uses.push_back({std::string_view(text).substr(open + 2, close - open - 2), false});
+                pos = close + 1;
+                parameterised = true;
+            }
+            plan.fixedBytes += text.size() - pos;
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) parameterised = Plan(item, plan) || parameterised;
+    } else if (value.is_object()) {
+        for (auto& [key, item] : value.items()) {
+            plan.fixedBytes += key.size();
+            parameterised = Plan(item, plan) || parameterised;
+        }
+    }
+    if (parameterised) parameterised_.insert(&value);
+    return parameterised;
+}
+
+// The check of an instance's body, from the body's plan; where the plan finds a fault (or the
+// budget runs out) the full check runs, which names the fault and its place as it finds it.
+void LayoutBuilder::CheckInstance(const Json& body, const Json& params, std::vector<char>& used,
+                                  const std::string& name, const JsonPath& bodyPath) {
+    auto [it, added] = plans_.try_emplace(&body);
+    if (added) Plan(body, it->second);
+    const ExpansionPlan& plan = it->second;
+    if (!plan.checkInFull) {
+        std::uint64_t bytes = plan.fixedBytes;
+        bool fits = true;
+        for (auto& use : plan.uses) {
+            std::size_t index = 0;
+            const Json* value = FindParameter(params, use.key, &index);
+            if (!value) {
+                fits = false;
+                break;
+            }
+            used[index] = 1;
+            if (use.whole)
+                bytes += TextSize(*value);
+            else if (value->is_string())
+                bytes += value->get_ref<const std::string&>().size();
+            else if (value->is_number() || value->is_boolean())
+                bytes += value->dump().size();
+            else {
+                fits = false;
+                break;
+            }
+        }
+        if (fits && bytes <= options_.expansionBytes - std::min(expandedBytes_, options_.expansionBytes)) {
+            expandedBytes_ += bytes;
+            return;
+        }
+    }
+    std::fill(used.begin(), used.end(), 0);
+    CheckExpansion(body, params, used, name, bodyPath);
 }
 
 // Checks what stamping out `value` with `params` makes, as if it were copied: every parameter it
