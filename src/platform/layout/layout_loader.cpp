@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -9,7 +10,6 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/layout/json_path.h"
@@ -175,6 +175,48 @@ Value Resolved(Value v) {
     return v;
 }
 
+// A set of addresses, looked up for every setting of a template body: open addressing, so that a
+// lookup is a multiply and a load or two.
+class AddressSet {
+public:
+    void Insert(const void* address) {
+        if (2 * (size_ + 1) > slots_.size()) Grow();
+        if (Place(address, slots_)) ++size_;
+    }
+    bool Contains(const void* address) const {
+        for (std::size_t i = Slot(address, slots_.size());; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == address) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+
+private:
+    static std::size_t Slot(const void* address, std::size_t size) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9E3779B97F4A7C15ull) >>
+                                        32) &
+               (size - 1);
+    }
+    // False when it was there already.
+    static bool Place(const void* address, std::vector<const void*>& slots) {
+        for (std::size_t i = Slot(address, slots.size());; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i] == address) return false;
+            if (!slots[i]) {
+                slots[i] = address;
+                return true;
+            }
+        }
+    }
+    void Grow() {
+        std::vector<const void*> bigger(slots_.size() * 2, nullptr);
+        for (const void* address : slots_)
+            if (address) Place(address, bigger);
+        slots_ = std::move(bigger);
+    }
+
+    std::vector<const void*> slots_ = std::vector<const void*>(64, nullptr);
+    std::size_t size_ = 0;
+};
+
 // The name and the active flag an instance gives the object its template makes.
 struct Overrides {
     std::optional<std::string> name;
@@ -254,6 +296,8 @@ private:
     const Json& Parameter(std::string_view key, const Json& params, std::vector<char>& used,
                           const std::string& name, const JsonPath& path);
     engine::GameObject& Resolve(engine::Component* owner, const std::string& ref, const JsonPath& jsonPath);
+    // The object `ref` names, or nullptr; a miss is reported at `jsonPath` unless that is null.
+    engine::GameObject* Lookup(engine::Component* owner, const std::string& ref, const JsonPath* jsonPath);
     void CheckKeys(const Json& desc, std::initializer_list<std::string_view> allowed, const JsonPath& path,
                    const char* what);
     std::string CheckName(Value value, const JsonPath& path);
@@ -264,13 +308,20 @@ private:
     LoadOptions options_;
     LoadedLayout layout_;
     JsonPathStore& paths_;
-    std::vector<std::function<void()>> deferred_;
+    // Work that waits until every object exists: `run(true)` binds or reports the fault;
+    // `run(false)` (for a local reference) binds or does nothing, and says whether it bound.
+    struct Deferred {
+        std::function<bool(bool report)> run;
+        bool local = false;  // a reference below its own object: final once that object is built
+        bool done = false;
+    };
+    std::vector<Deferred> deferred_;
     std::vector<ActiveTemplate> templateStack_;
     std::map<std::string, Json> templateFiles_;
     std::unordered_map<const Json*, ExpansionPlan> plans_;
     // The values of planned bodies that hold a parameter somewhere (strings, and the arrays and
     // objects around them): the only ones a substitution changes.
-    std::unordered_set<const Json*> parameterised_;
+    AddressSet parameterised_;
     std::size_t objectCount_ = 0;
     std::size_t textBytes_ = 0;  // of the layout file and every template file read so far
     std::uint64_t expandedBytes_ = 0;
@@ -284,7 +335,8 @@ LoadedLayout LayoutBuilder::Load(const std::string& text) {
         const Json doc = ParseLayoutJson(text, layout_.file_);
         BuildDocument(doc);
         // Resolution may only start once every object exists; a closure never adds another.
-        for (auto& resolve : deferred_) resolve();
+        for (auto& work : deferred_)
+            if (!work.done) work.run(true);
         for (auto& check : registry_.Validators()) RunCheck(check);
     } catch (...) {
         for (auto it = layout_.roots_.rbegin(); it != layout_.roots_.rend(); ++it) scene_.Destroy(**it);
@@ -392,6 +444,7 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
     const JsonPath& place = paths_.Keep(path);
     layout_.places_.emplace_back(&object, &place);
 
+    const std::size_t ownWork = deferred_.size();
     if (const Json* components = Member(*desc.json, "components")) {
         const Value list = Resolved({components, desc.params});
         if (!list.json->is_array()) {
@@ -403,6 +456,7 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
             BuildComponent({&(*list.json)[i], list.params}, object, at);
         }
     }
+    const std::size_t ownWorkEnd = deferred_.size();
     if (const Json* children = Member(*desc.json, "children")) {
         const Value list = Resolved({children, desc.params});
         if (!list.json->is_array()) {
@@ -414,6 +468,10 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
             BuildEntry({&(*list.json)[i], list.params}, source, at, &object, depth + 1, nullptr);
         }
     }
+    // The subtree is complete and still in the cache: bind the references its components make
+    // within it now. A miss waits for the end, where it is reported in its turn.
+    for (std::size_t i = ownWork; i < ownWorkEnd; ++i)
+        if (deferred_[i].local) deferred_[i].done = deferred_[i].run(false);
 }
 
 void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path) {
@@ -498,7 +556,7 @@ void LayoutBuilder::BuildInstance(Value desc, const Source& source, const JsonPa
         if (!with.json->is_object())
             Fail(withPath, "expected an object of parameters, found " + JsonTypeName(*with.json));
         params = with.json;
-        if (with.params && parameterised_.count(with.json)) {
+        if (with.params && parameterised_.Contains(with.json)) {
             ownParams = Substituted(*with.json, *with.params);
             params = &ownParams;
         }
@@ -626,7 +684,7 @@ std::uint64_t TextSize(const Json& value) {
 
 const Json& LayoutBuilder::Settled(Value v, Json& scratch) const {
     v = Resolved(v);
-    if (!v.params || !parameterised_.count(v.json)) return *v.json;
+    if (!v.params || !parameterised_.Contains(v.json)) return *v.json;
     scratch = Substituted(*v.json, *v.params);
     return scratch;
 }
@@ -663,7 +721,7 @@ bool LayoutBuilder::Plan(const Json& value, ExpansionPlan& plan) {
             parameterised = Plan(item, plan) || parameterised;
         }
     }
-    if (parameterised) parameterised_.insert(&value);
+    if (parameterised) parameterised_.Insert(&value);
     return parameterised;
 }
 
@@ -735,40 +793,77 @@ void LayoutBuilder::CheckExpansion(const Json& value, const Json& params, std::v
     }
 }
 
-engine::GameObject& LayoutBuilder::Resolve(engine::Component* owner, const std::string& ref,
-                                           const JsonPath& jsonPath) {
+engine::GameObject* LayoutBuilder::Lookup(engine::Component* owner, const std::string& ref,
+                                          const JsonPath* jsonPath) {
     std::string error;
+    std::string* shown = jsonPath ? &error : nullptr;
     engine::GameObject* found = nullptr;
     if (IsRelative(ref)) {
-        if (!owner) Fail(jsonPath, "reference '" + ref + "' is relative, but no object carries it");
-        found = scene_.FindFrom(owner->Object(), ref, &error);
+        if (!owner) {
+            if (jsonPath) Fail(*jsonPath, "reference '" + ref + "' is relative, but no object carries it");
+            return nullptr;
+        }
+        found = scene_.FindFrom(owner->Object(), ref, shown);
     } else {
-        found = scene_.Find(ref, &error);
+        found = scene_.Find(ref, shown);
     }
-    if (!found) {
+    if (!found && jsonPath) {
         // The scene's search starts its message with the count when several objects match.
         bool several = !error.empty() && std::isdigit(static_cast<unsigned char>(error[0]));
-        Fail(jsonPath, "reference '" + ref + "' " +
-                           (several ? "names more than one object: " : "names nothing: ") + error);
+        Fail(*jsonPath, "reference '" + ref + "' " +
+                            (several ? "names more than one object: " : "names nothing: ") + error);
     }
-    return *found;
+    return found;
 }
+
+engine::GameObject& LayoutBuilder::Resolve(engine::Component* owner, const std::string& ref,
+                                           const JsonPath& jsonPath) {
+    return *Lookup(owner, ref, &jsonPath);
+}
+
+namespace {
+
+// "." or "./a/b" without "..": a reference that only its own object's subtree can answer, so that
+// it finds the same object as soon as that subtree is built as it would once the whole layout is.
+bool Local(std::string_view ref, const engine::Component* owner) {
+    if (!owner || !(ref == "." || ref.starts_with("./"))) return false;
+    for (std::size_t start = 0; start <= ref.size();) {
+        std::size_t end = ref.find('/', start);
+        if (end == std::string_view::npos) end = ref.size();
+        if (ref.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
 
 void LayoutBuilder::Defer(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                           std::function<void(engine::GameObject&)> bind) {
-    deferred_.push_back([this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath),
-                         bind = std::move(bind)] { bind(Resolve(owner, ref, *at)); });
+    const bool local = Local(path, owner);
+    deferred_.push_back({[this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath),
+                          bind = std::move(bind)](bool report) {
+                             engine::GameObject* object = Lookup(owner, ref, report ? at : nullptr);
+                             if (object) bind(*object);
+                             return object != nullptr;
+                         },
+                         local});
 }
 
 void LayoutBuilder::DeferComponent(engine::Component* owner, std::string path, const JsonPath& jsonPath,
                                    std::function<bool(engine::GameObject&, int& count)> bind,
                                    std::string_view typeName) {
-    deferred_.push_back(
-        [this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath), bind = std::move(bind), typeName] {
-            engine::GameObject& object = Resolve(owner, ref, *at);
-            int count = 0;
-            if (!bind(object, count)) Fail(*at, ComponentCountFault(ref, object, typeName, count));
-        });
+    const bool local = Local(path, owner);
+    deferred_.push_back({[this, owner, ref = std::move(path), at = &paths_.Keep(jsonPath),
+                          bind = std::move(bind), typeName](bool report) {
+                             engine::GameObject* object = Lookup(owner, ref, report ? at : nullptr);
+                             if (!object) return false;
+                             int count = 0;
+                             if (bind(*object, count)) return true;
+                             if (report) Fail(*at, ComponentCountFault(ref, *object, typeName, count));
+                             return false;
+                         },
+                         local});
 }
 
 void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, const JsonPath& jsonPath,
@@ -804,22 +899,23 @@ void LayoutBuilder::DeferCall(engine::Component* owner, const Json& binding, con
     }
     // The registry may be gone when the event fires: keep copies of what the call needs.
     const JsonPath targetPath = jsonPath.Key("target");
-    deferred_.push_back([this, owner, target = std::move(target), at = &paths_.Keep(targetPath),
-                         call = method->call, isInstance = entry->isInstance, shownType = entry->typeName,
-                         bind = std::move(bind)] {
-        engine::GameObject& object = Resolve(owner, target, *at);
-        engine::Component* found = nullptr;
-        int count = 0;
-        for (auto& c : object.Components()) {
-            if (c->IsDestroyed() || !isInstance(*c)) continue;
-            found = c.get();
-            ++count;
-        }
-        if (count != 1) Fail(*at, ComponentCountFault(target, object, shownType, count));
-        bind([found, life = found->Lifetime(), call] {
-            if (!life.expired()) call(*found);
-        });
-    });
+    deferred_.push_back(
+        {[this, owner, target = std::move(target), at = &paths_.Keep(targetPath), call = method->call,
+          isInstance = entry->isInstance, shownType = entry->typeName, bind = std::move(bind)](bool) {
+            engine::GameObject& object = Resolve(owner, target, *at);
+            engine::Component* found = nullptr;
+            int count = 0;
+            for (auto& c : object.Components()) {
+                if (c->IsDestroyed() || !isInstance(*c)) continue;
+                found = c.get();
+                ++count;
+            }
+            if (count != 1) Fail(*at, ComponentCountFault(target, object, shownType, count));
+            bind([found, life = found->Lifetime(), call] {
+                if (!life.expired()) call(*found);
+            });
+            return true;
+        }});
 }
 
 std::size_t LayoutObjectCap(std::size_t textBytes) {

@@ -432,6 +432,15 @@ std::vector<BadCase> BadCases() {
          "below 'Main'"},
         {"relative reference above the root", probeOnMain + R"("pages": ["./Plain", "../Plain"]}])" + plain,
          "$.objects[0].components[0].pages[1]: reference '../Plain' names nothing: 'Main' has no parent"},
+        // References are reported in the order they are written, whichever of them can be bound
+        // before the whole layout is built.
+        {"the first of two broken references, one below its own object",
+         probeOnMain + R"("text": "./Plain", "target": "Main/Nowhere"}])" + plain,
+         "$.objects[0].components[0].text: reference './Plain' names 'Main/Plain', which has no TextLabel"},
+        {"the first of two broken references, one from a root",
+         probeOnMain + R"("target": "Main/Nowhere", "text": "./Plain"}])" + plain,
+         "$.objects[0].components[0].target: reference 'Main/Nowhere' names nothing: no object named "
+         "'Nowhere' below 'Main'"},
         {"component reference to an object without it", probeOnMain + R"("text": "Main/Plain"}])" + plain,
          "$.objects[0].components[0].text: reference 'Main/Plain' names 'Main/Plain', which has no "
          "TextLabel"},
