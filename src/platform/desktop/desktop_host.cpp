@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <functional>
@@ -353,6 +354,9 @@ int DesktopHost::Run() {
                 platform::java::Jvm::StartInBackground({}, [] {
                     platform::java::JavaInterfaceProxy::WarmUp();
                     platform::java::MakeDesktopActivity("", "", "");
+                    // The start's scratch (the layout's text, the loading thread's and the VM's
+                    // start-up allocations) is freed by now but kept by the allocator's arenas.
+                    ::malloc_trim(0);
                 });
             }
             // Present may already wait for the display; this covers displays (and virtual ones)
