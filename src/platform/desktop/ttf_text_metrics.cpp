@@ -1,9 +1,12 @@
 #include "platform/desktop/ttf_text_metrics.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -15,20 +18,32 @@ constexpr int kMeasureSize = 128;
 // Enough for every text of a session; beyond it the cache starts again rather than grow.
 constexpr std::size_t kMaxCachedWidths = 20000;
 
-std::vector<char> ReadFontFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) bytes.clear();
-    if (bytes.empty()) throw std::runtime_error("cannot read the font '" + file + "'");
-    return bytes;
+}  // namespace
+
+TtfTextMetrics::MappedFile::MappedFile(const std::string& file) {
+    if (file.empty()) return;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        info.st_size <= std::numeric_limits<int>::max()) {
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<const char*>(mapped);
+            size_ = static_cast<std::size_t>(info.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (data_ == nullptr) throw std::runtime_error("cannot read the font '" + file + "'");
 }
 
-}  // namespace
+TtfTextMetrics::MappedFile::~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+}
 
 TtfTextMetrics::TtfTextMetrics(FontFiles files)
     : files_(std::move(files)),
-      regularBytes_(ReadFontFile(files_.regular)),
-      boldBytes_(files_.bold == files_.regular ? std::vector<char>() : ReadFontFile(files_.bold)) {
+      regularFile_(files_.regular),
+      boldFile_(files_.bold == files_.regular ? std::string() : files_.bold) {
     // SDL2_ttf counts its starts: each start is ended by one TTF_Quit.
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL2_ttf: ") + TTF_GetError());
     try {
@@ -60,10 +75,10 @@ TtfTextMetrics::~TtfTextMetrics() {
 }
 
 TTF_Font* TtfTextMetrics::Open(bool bold, int pixelSize) const {
-    const std::vector<char>& bytes = bold && !boldBytes_.empty() ? boldBytes_ : regularBytes_;
+    const MappedFile& file = bold && !boldFile_.Empty() ? boldFile_ : regularFile_;
     // The font reads its file from memory that outlives it; the stream goes with the font.
     TTF_Font* font =
-        TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
+        TTF_OpenFontRW(SDL_RWFromConstMem(file.Data(), static_cast<int>(file.Size())), 1, pixelSize);
     if (!font)
         throw std::runtime_error("cannot open the font '" + (bold ? files_.bold : files_.regular) +
                                  "': " + TTF_GetError());

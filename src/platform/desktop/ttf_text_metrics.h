@@ -1,8 +1,9 @@
 // TtfTextMetrics: the real font's measurements in canvas units, so that text labels wrap, align and
 // hit-test their links exactly where the desktop draws them, and the fonts it draws with at each
 // pixel size. Widths are measured once at a large size and scaled, which keeps a layout the same
-// whatever the window's size. The font files are read into memory once: every size is opened from
-// there, so opening one and loading its glyphs costs no file reads. It keeps SDL2_ttf started while
+// whatever the window's size. The font files are mapped into memory once: every size is opened from
+// there, so opening one and loading its glyphs costs no file reads, and only the parts of a file the
+// fonts read (its tables, the glyphs drawn) are loaded. It keeps SDL2_ttf started while
 // it lives. It may be made on another thread (the desktop opens its fonts while the window is being
 // made); from then on, main thread only.
 #pragma once
@@ -40,11 +41,30 @@ public:
     TTF_Font* RenderFont(int pixelSize, bool bold) const;
 
 private:
+    // A font file mapped read-only for the life of the fonts opened from it.
+    class MappedFile {
+    public:
+        // An empty name maps nothing. Throws std::runtime_error naming the file when it cannot be
+        // opened, is empty or cannot be mapped.
+        explicit MappedFile(const std::string& file);
+        ~MappedFile();
+        MappedFile(const MappedFile&) = delete;
+        MappedFile& operator=(const MappedFile&) = delete;
+
+        const char* Data() const { return data_; }
+        std::size_t Size() const { return size_; }
+        bool Empty() const { return size_ == 0; }
+
+    private:
+        const char* data_ = nullptr;
+        std::size_t size_ = 0;
+    };
+
     TTF_Font* Open(bool bold, int pixelSize) const;
 
     FontFiles files_;
-    std::vector<char> regularBytes_;
-    std::vector<char> boldBytes_;  // empty when the bold face is the regular file
+    MappedFile regularFile_;
+    MappedFile boldFile_;  // empty when the bold face is the regular file
     TTF_Font* measureRegular_ = nullptr;
     TTF_Font* measureBold_ = nullptr;
     float lineSkip_ = 0;  // per unit of font size

@@ -12,8 +12,8 @@
 namespace desktop {
 namespace {
 
-// The fonts are read once: sizes opened later, and their glyphs, come from memory, so a font package
-// updated under a running app changes nothing it draws.
+// The fonts are mapped once: sizes opened later, and their glyphs, come from that mapping, so a font
+// package updated under a running app (new files put in the old ones' place) changes nothing it draws.
 TEST(TtfTextMetrics, SizesOpenedAfterTheFileIsGoneStillMeasureAndDraw) {
     const FontFiles installed = FontFiles::Find();
     testsupport::TempFolder folder;
@@ -46,6 +46,7 @@ TEST(TtfTextMetrics, FontFileThatCannotBeReadIsNamed) {
     } cases[] = {
         {"missing", folder.Join("missing.ttf")},
         {"empty", empty},
+        {"a folder", folder.Path()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
