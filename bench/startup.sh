@@ -5,7 +5,8 @@
 #   - the embedded JVM: the longest gap between turns of the app's frame loop in its first 3 s, when
 #     the game plugin's bridge (and with it the JVM) comes into use, against the display's period;
 #   - memory: the app's resident size on the main menu, against the bare SDL2 window of the same size
-#     (bench/minimal_sdl --stay), each read 2 s after its window is up, in turns; and after an
+#     (bench/minimal_sdl --stay), each read 2 s after its window is up, in turns, with the last run's
+#     share of each kind of mapping (the VM, the graphics driver, the C heap...); and after an
 #     automatic install.
 # Frames are timed by bench/present_probe (preloaded; it notes presents and frame-loop turns).
 #
@@ -111,6 +112,38 @@ EOF
 # Memory: the bare window and the app on its main menu, in turns; the last app run then walks an
 # automatic install through the window.
 rss() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+# The resident size of each kind of mapping, in MiB, as "rss_PREFIX_KIND value MiB" lines: where the
+# difference between the two programs lies.
+rss_parts() {
+  python3 - "$1" "/proc/$pid/smaps" <<'PARTS'
+import re, sys
+prefix, smaps = sys.argv[1:]
+kinds = [  # the first pattern that matches a mapping's name names its kind
+    ("vm_library", r"/libjvm\.so$"),
+    ("class_archive", r"\.jsa$"),
+    ("vm_other", r"/jvm/|/lib/modules$"),
+    ("graphics_driver", r"libLLVM|_dri\.so$|libgallium|libGL|libglapi|libEGL|libgbm|libdrm|mesa_shader_cache"),
+    ("tls_network", r"lib(curl|ssl|crypto|gnutls|nettle|hogweed|p11-kit|tasn1|krb5|k5crypto|gssapi|ldap|lber|"
+                    r"ssh|nghttp|rtmp|psl|idn2|sasl|brotli|gmp|unistring|keyutils|com_err|resolv)"),
+    ("text", r"lib(freetype|harfbuzz|fontconfig|SDL2_ttf|graphite|glib|gobject|pcre)|\.ttf$|fontconfig/"),
+    ("program", r"/addon-installer$|/minimal_sdl$"),
+    ("c_heap", r"^\[heap\]$"),
+    ("anonymous", r"^$|^\[(stack|anon)"),
+    ("other_files", r""),
+]
+sizes = {kind: 0 for kind, _ in kinds}
+name = None
+for line in open(smaps):
+    if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+        fields = line.split(None, 5)
+        name = fields[5].strip() if len(fields) > 5 else ""
+    elif line.startswith("Rss:"):
+        kind = next(k for k, pattern in kinds if re.search(pattern, name))
+        sizes[kind] += int(line.split()[1])
+for kind, _ in kinds:
+    print(f"rss_{prefix}_{kind} {sizes[kind] / 1024:.1f} MiB")
+PARTS
+}
 memory_runs="${ADDON_BENCH_MEMORY_RUNS:-5}"
 bare_rss=()
 menu_rss=()
@@ -120,6 +153,7 @@ for ((turn = 1; turn <= memory_runs; turn++)); do
   timeout 30 xdotool search --sync --name '^minimal$' >/dev/null
   sleep 2
   bare_rss+=("$(rss)")
+  [ "$turn" -eq "$memory_runs" ] && rss_parts bare_window >"$work/parts_bare.txt"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   rm -f "$work/report.json"
@@ -132,7 +166,7 @@ for ((turn = 1; turn <= memory_runs; turn++)); do
   done
   sleep 2
   menu_rss+=("$(rss)")
-  [ "$turn" -eq "$memory_runs" ] && break
+  [ "$turn" -eq "$memory_runs" ] && { rss_parts main_menu >"$work/parts_menu.txt"; break; }
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 done
@@ -141,6 +175,8 @@ echo "rss_bare_window $(median "${bare_rss[@]}") MiB"
 echo "rss_main_menu $(median "${menu_rss[@]}") MiB"
 echo "rss_bare_window_runs $(IFS=,; echo "${bare_rss[*]}") MiB"
 echo "rss_main_menu_runs $(IFS=,; echo "${menu_rss[*]}") MiB"
+cat "$work/parts_bare.txt" "$work/parts_menu.txt"
+echo "rss_load $(cut -d' ' -f1 /proc/loadavg) x"
 window="$(timeout 30 xdotool search --sync --name 'Add-on Installer' | head -n 1)"
 click() { xdotool mousemove --window "$window" --sync "$1" "$2" click 1; }
 close_ad() {

@@ -29,3 +29,4 @@ rise = s["rss_main_menu"] - s["rss_bare_window"]
 row("resident memory, main menu", f"{s['rss_bare_window']:.0f} MiB (bare SDL2 window, same size)",
     f"{s['rss_main_menu']:.0f} MiB", spread(runs["rss_main_menu"]), f"+{rise:.0f} MiB", "≤ +50 MiB", rise <= 50)
 row("resident memory, after an install", "", f"{s['rss_after_install']:.0f} MiB")
+row("machine load during memory runs", "", f"{s['rss_load']:.1f}", "", "", "", None)
