@@ -37,9 +37,19 @@ static void Note(const char* what) {
     fflush(logFile);
 }
 
+/* The real function: the next definition after this library, or, for a program that loads SDL2 with
+ * dlopen in a local scope (the app's window module), SDL2's own, looked up in the library already
+ * loaded. */
+static void* Real(const char* name) {
+    void* function = dlsym(RTLD_NEXT, name);
+    if (function != NULL) return function;
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return sdl != NULL ? dlsym(sdl, name) : NULL;
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     static PresentFn real;
-    if (real == NULL) real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    if (real == NULL) real = (PresentFn)Real("SDL_RenderPresent");
     real(renderer);
     Note("present");
     ++presented;
@@ -48,7 +58,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 
 int SDL_PollEvent(SDL_Event* event) {
     static PollFn real;
-    if (real == NULL) real = (PollFn)dlsym(RTLD_NEXT, "SDL_PollEvent");
+    if (real == NULL) real = (PollFn)Real("SDL_PollEvent");
     const int pending = real(event);
     if (pending == 0) Note("loop");
     return pending;
