@@ -17,6 +17,10 @@ configure_file(${dist}/${ADDON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/
 
 set(ADDON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/addon-installer)
 install(TARGETS addon-installer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET addon-installer-window)
+  # Where the program looks for the window's module, relative to itself (never a multiarch folder).
+  install(TARGETS addon-installer-window LIBRARY DESTINATION lib/addon-installer)
+endif()
 install(DIRECTORY ${ADDON_ASSETS_OUT}/ DESTINATION ${ADDON_SHARE_DIR})
 # The build's class-data archive records the jar's path in the build folder, and the VM turns it down
 # for a jar anywhere else ("shared class paths mismatch"): the jar ships with the class list the

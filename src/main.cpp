@@ -10,14 +10,12 @@
 #include "core/component_catalogue.h"
 #include "install/game_pack_placer.h"
 #include "install/install_command.h"
-#include "platform/headless/scenario_runner.h"
-#include "platform/headless/screen_change_printer.h"
 #include "platform/engine/log_file.h"
 #include "platform/files/program_files.h"
+#include "platform/headless/scenario_runner.h"
+#include "platform/headless/screen_change_printer.h"
+#include "platform/host/window_module.h"
 #include "platform/java/jvm.h"
-#if ADDON_HAVE_DESKTOP
-#include "platform/desktop/desktop_host.h"
-#endif
 
 namespace {
 
@@ -120,7 +118,7 @@ int main(int argc, char** argv) {
     }
 #if ADDON_HAVE_DESKTOP
     if (scenario.empty()) options.logFolder = engine::LogFile::DefaultFolder();
-    return desktop::RunDesktop(options, &RegisterAppComponents);
+    return host::RunWindowModule(programFiles.windowModule, options, &RegisterAppComponents);
 #else
     std::cerr << "addon-installer: this build has no desktop window; use --headless\n";
     return 2;

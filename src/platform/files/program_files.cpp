@@ -7,13 +7,16 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kWindowModule = "addon-installer-window.so";
+
 ProgramFiles ProgramFiles::Find(const std::string& programDir) {
     const fs::path dir(programDir);
     std::error_code error;
     if (fs::is_directory(dir / "assets", error))
-        return {(dir / "assets").string(), (dir / "mcplugin.jar").string()};
+        return {(dir / "assets").string(), (dir / "mcplugin.jar").string(), (dir / kWindowModule).string()};
     const fs::path share = (dir / ".." / "share" / "addon-installer").lexically_normal();
-    return {share.string(), (share / "mcplugin.jar").string()};
+    const fs::path lib = (dir / ".." / "lib" / "addon-installer").lexically_normal();
+    return {share.string(), (share / "mcplugin.jar").string(), (lib / kWindowModule).string()};
 }
 
 std::string ProgramFiles::ProgramDir() {

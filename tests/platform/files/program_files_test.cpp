@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ProgramFiles;
 
-TEST(ProgramFiles, FindsItsFilesBesideItInABuildAndUnderShareWhenInstalled) {
+TEST(ProgramFiles, FindsItsFilesBesideItInABuildAndUnderShareAndLibWhenInstalled) {
     testsupport::TempFolder root;
     const std::string build = root.Join("build/release");
     const std::string prefix = root.Join("opt/app");
@@ -22,19 +22,23 @@ TEST(ProgramFiles, FindsItsFilesBesideItInABuildAndUnderShareWhenInstalled) {
     fs::create_directories(root.Join("bare/bin"));
     struct Case {
         const char* name;
-        std::string programDir, assets, jar;
+        std::string programDir, assets, jar, window;
     } cases[] = {
-        {"build folder", build, build + "/assets", build + "/mcplugin.jar"},
+        {"build folder", build, build + "/assets", build + "/mcplugin.jar",
+         build + "/addon-installer-window.so"},
         {"installed", prefix + "/bin", prefix + "/share/addon-installer",
-         prefix + "/share/addon-installer/mcplugin.jar"},
+         prefix + "/share/addon-installer/mcplugin.jar",
+         prefix + "/lib/addon-installer/addon-installer-window.so"},
         {"nothing there: the installed place is named", root.Join("bare/bin"),
-         root.Join("bare/share/addon-installer"), root.Join("bare/share/addon-installer/mcplugin.jar")},
+         root.Join("bare/share/addon-installer"), root.Join("bare/share/addon-installer/mcplugin.jar"),
+         root.Join("bare/lib/addon-installer/addon-installer-window.so")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramFiles files = ProgramFiles::Find(c.programDir);
         EXPECT_EQ(files.assetsDir, c.assets);
         EXPECT_EQ(files.pluginJar, c.jar);
+        EXPECT_EQ(files.windowModule, c.window);
     }
 }
 
