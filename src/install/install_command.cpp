@@ -15,6 +15,7 @@
 #include "core/app_core.h"
 #include "core/component_catalogue.h"
 #include "install/game_pack_scan.h"
+#include "install/mc_plugin_callback.h"
 #include "install/minecraft_plugin.h"
 #include "install/pack_manifest.h"
 #include "platform/audio/audio.h"
@@ -24,10 +25,9 @@
 #include "platform/files/file_system.h"
 #include "platform/files/system_opener.h"
 #include "platform/host/app_instance.h"
-#include "platform/java/desktop_activity.h"
+#include "platform/java/java_host.h"
 #include "platform/java/java_interface_proxy.h"
 #include "platform/java/jvm.h"
-#include "platform/java/java_host.h"
 #include "platform/screen/screen.h"
 
 namespace install {
@@ -39,7 +39,7 @@ constexpr const char* kProgram = "addon-installer: ";
 
 // The debug log is echoed only when asked for; the command's own lines say what the user needs.
 class LogEcho {
-  public:
+public:
     explicit LogEcho(bool verbose) : verbose_(verbose) {
         if (!verbose_) engine::Log::SetSink(nullptr);
         engine::Log::SetSinkLevel(engine::Log::TerminalLevel(verbose_));
@@ -54,7 +54,7 @@ class LogEcho {
     LogEcho(const LogEcho&) = delete;
     LogEcho& operator=(const LogEcho&) = delete;
 
-  private:
+private:
     bool verbose_;
 };
 
@@ -71,14 +71,19 @@ std::string FirstErrorSince(std::size_t mark) {
 }
 
 // The Java VM starts on a thread of its own while the app loads its layout, since both take tens of
-// milliseconds and the plugin is needed only after; the classes of the first calls are loaded there
-// too. Every way out waits for that start to end, so the process never exits with the VM half made.
+// milliseconds and the plugin is needed only after. The app is loaded long before the VM is up, so the
+// bridge's set-up (the activity and the plugin's Init) follows the VM's start at once; what that
+// thread does next overlaps it: for a manual install, the callback's proxy, whose first making (the
+// VM's proxy machinery and a class generated for the interface) costs more than the set-up itself;
+// the second proxy of the interface, the one the bridge gives the plugin, then costs little. An
+// automatic install makes no proxy: there is nothing to overlap, and a warm-up would only contend
+// with the set-up. Every way out waits for the VM's start to end, so the process never exits with
+// the VM half made.
 class VmStartedAlongside {
-  public:
-    VmStartedAlongside() {
-        platform::java::Jvm::StartInBackground({}, [] {
-            platform::java::JavaInterfaceProxy::WarmUp();
-            platform::java::MakeDesktopActivity("", "", "");
+public:
+    explicit VmStartedAlongside(bool manual) {
+        platform::java::Jvm::StartInBackground({}, [manual] {
+            if (manual) platform::java::JavaInterfaceProxy::Create<McPluginCallback>();
         });
     }
     ~VmStartedAlongside() {
@@ -98,7 +103,7 @@ std::string Absolute(const std::string& path) {
 
 // The app as the command runs it: the same layout, services and bridge, no frames and no window.
 class CommandApp {
-  public:
+public:
     explicit CommandApp(const CommandOptions& options) {
         host::AppOptions app;
         app.assetsDir = Absolute(options.assetsDir);
@@ -132,7 +137,7 @@ class CommandApp {
         return instance_->Paths().assetsPath + "/addons/" + fileName;
     }
 
-  private:
+private:
     engine::VirtualClock clock_;
     platform::SystemOpener opener_;
     platform::RecordingAudio audio_;
@@ -335,7 +340,7 @@ int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::o
     LogEcho echo(options.verbose);
     std::optional<engine::ScopedLogFile> logFile;
     if (!options.logFolder.empty()) logFile.emplace(options.logFolder);
-    VmStartedAlongside vm;
+    VmStartedAlongside vm(manual);
     try {
         CommandApp app(options);
         const auto& mods = app.Core().modDescriptions;
