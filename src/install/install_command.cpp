@@ -9,7 +9,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/app_core.h"
@@ -207,12 +206,11 @@ int InstallAutomatically(CommandApp& app, MinecraftPlugin& plugin, const AppCore
     while (!outcome->has_value()) {
         dispatcher.Drain();
         if (outcome->has_value()) break;
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (!dispatcher.WaitForWork(deadline)) {
             err << kProgram << "the file opener gave no answer on " << plugin.AddonsPath() + mod.modFileName
                 << "\n";
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const AutoInstallOutcome& result = **outcome;
     switch (result.kind) {

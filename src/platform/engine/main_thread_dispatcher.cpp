@@ -5,13 +5,19 @@
 namespace engine {
 
 void MainThreadDispatcher::Enqueue(std::function<void()> action, RoutineOwner owner, std::string label) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(action), std::move(owner), std::move(label)});
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(action), std::move(owner), std::move(label)});
+    }
+    enqueued_.notify_all();
 }
 
 void MainThreadDispatcher::Enqueue(Routine routine, RoutineOwner owner, std::string label) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(routine), std::move(owner), std::move(label)});
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(routine), std::move(owner), std::move(label)});
+    }
+    enqueued_.notify_all();
 }
 
 void MainThreadDispatcher::Drain() {
@@ -39,6 +45,11 @@ void MainThreadDispatcher::Drain() {
 std::size_t MainThreadDispatcher::Pending() const {
     std::lock_guard lock(mutex_);
     return queue_.size();
+}
+
+bool MainThreadDispatcher::WaitForWork(std::chrono::steady_clock::time_point deadline) const {
+    std::unique_lock lock(mutex_);
+    return enqueued_.wait_until(lock, deadline, [this] { return !queue_.empty(); });
 }
 
 }  // namespace engine

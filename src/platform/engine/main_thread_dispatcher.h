@@ -3,8 +3,12 @@
 // the lock and runs the entries after unlocking, in the order they were enqueued, so an entry may
 // enqueue another (which then runs at the next drain) without deadlock. A routine entry is started
 // as a job, owned by the component given with it; an entry whose owner is gone is skipped.
+// WaitForWork is for a host with no frame loop (the command line): it sleeps until something is
+// enqueued, instead of polling.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,11 +24,14 @@ class MainThreadDispatcher {
 public:
     explicit MainThreadDispatcher(RoutineScheduler& routines) : routines_(routines) {}
 
-    void Enqueue(std::function<void()> action, RoutineOwner owner = {}, std::string label = "dispatched action");
+    void Enqueue(std::function<void()> action, RoutineOwner owner = {},
+                 std::string label = "dispatched action");
     void Enqueue(Routine routine, RoutineOwner owner = {}, std::string label = "dispatched routine");
 
     void Drain();
     std::size_t Pending() const;
+    // Returns once an entry waits to be drained (true) or at `deadline` (false, with none waiting).
+    bool WaitForWork(std::chrono::steady_clock::time_point deadline) const;
 
 private:
     struct Entry {
@@ -35,6 +42,7 @@ private:
 
     RoutineScheduler& routines_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable enqueued_;
     std::vector<Entry> queue_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -60,6 +61,25 @@ TEST(MainThreadDispatcher, AnEntryEnqueuedWhileDrainingRunsAtTheNextDrain) {
     EXPECT_EQ(second, 0);
     scene.Dispatcher().Drain();
     EXPECT_EQ(second, 2);
+}
+
+// The command line's wait: it wakes for an entry from another thread, returns at once for one already
+// queued, and gives up at its deadline when nothing comes (here one already past: no real time passes).
+TEST(MainThreadDispatcher, WaitForWorkWakesForAnEntryAndGivesUpAtItsDeadline) {
+    VirtualClock clock;
+    Scene scene(clock);
+    auto& dispatcher = scene.Dispatcher();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dispatcher.WaitForWork(now));
+
+    bool ran = false;
+    std::thread producer([&] { dispatcher.Enqueue([&] { ran = true; }); });
+    EXPECT_TRUE(dispatcher.WaitForWork(now + std::chrono::minutes(5)));
+    producer.join();
+    EXPECT_TRUE(dispatcher.WaitForWork(now));  // still queued: nothing drained it
+    dispatcher.Drain();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(dispatcher.WaitForWork(now));
 }
 
 TEST(MainThreadDispatcher, WorkOfADestroyedOwnerIsSkipped) {
