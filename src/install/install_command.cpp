@@ -24,6 +24,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/system_opener.h"
 #include "platform/host/app_instance.h"
+#include "platform/http/http_client.h"
 #include "platform/java/java_host.h"
 #include "platform/java/java_interface_proxy.h"
 #include "platform/java/jvm.h"
@@ -38,7 +39,7 @@ constexpr const char* kProgram = "addon-installer: ";
 
 // The debug log is echoed only when asked for; the command's own lines say what the user needs.
 class LogEcho {
-public:
+  public:
     explicit LogEcho(bool verbose) : verbose_(verbose) {
         if (!verbose_) engine::Log::SetSink(nullptr);
         engine::Log::SetSinkLevel(engine::Log::TerminalLevel(verbose_));
@@ -53,7 +54,7 @@ public:
     LogEcho(const LogEcho&) = delete;
     LogEcho& operator=(const LogEcho&) = delete;
 
-private:
+  private:
     bool verbose_;
 };
 
@@ -79,7 +80,7 @@ std::string FirstErrorSince(std::size_t mark) {
 // with the set-up. Every way out waits for the VM's start to end, so the process never exits with
 // the VM half made.
 class VmStartedAlongside {
-public:
+  public:
     explicit VmStartedAlongside(bool manual) {
         platform::java::Jvm::StartInBackground({}, [manual] {
             if (manual) platform::java::JavaInterfaceProxy::Create<McPluginCallback>();
@@ -102,7 +103,7 @@ std::string Absolute(const std::string& path) {
 
 // The app as the command runs it: the same layout, services and bridge, no frames and no window.
 class CommandApp {
-public:
+  public:
     explicit CommandApp(const CommandOptions& options) {
         host::AppOptions app;
         app.assetsDir = Absolute(options.assetsDir);
@@ -136,7 +137,7 @@ public:
         return instance_->Paths().assetsPath + "/addons/" + fileName;
     }
 
-private:
+  private:
     engine::VirtualClock clock_;
     platform::SystemOpener opener_;
     platform::RecordingAudio audio_;
@@ -351,6 +352,8 @@ int RunInstallCommand(const CommandOptions& options, int id, bool manual, std::o
             return 1;
         }
         const auto mod = app.Core().GetModDescription(id);
+        // Staging reads the pack through the HTTP client; its library is loaded while the VM starts.
+        app.App().Scene().Platform().http->Prepare();
         app.App().Start();
         const std::size_t mark = LogMark();
         MinecraftPlugin* plugin = MinecraftPlugin::Instance(app.App().Scene());

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/files/read_limits.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/http_transfer.h"
 #include "platform/http/request_url.h"
 
@@ -33,9 +34,14 @@ void AdviseHugePages(void* data, std::size_t size) {
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// libcurl is loaded by the first client made; its functions come from there.
+const CurlLibrary& Curl() {
+    return CurlLibrary::Get();
+}
+
 void InitCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().globalInit(CURL_GLOBAL_DEFAULT); });
 }
 
 // A missing local file reads as CURLE_FILE_COULDNT_READ_FILE and counts as a connection error: the
@@ -65,17 +71,17 @@ HttpResult Classify(CURLcode code, long status) {
 // what is not there at all is left to libcurl, which reports it.
 bool NamesLocalNonFile(const std::string& url) {
     if (url.size() < 5 || ::strncasecmp(url.c_str(), "file:", 5) != 0) return false;
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl().url();
     if (parsed == nullptr) return false;
     char* path = nullptr;
     bool nonFile = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
+    if (Curl().urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        Curl().urlGet(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
         struct stat info {};
         nonFile = ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
     }
-    curl_free(path);
-    curl_url_cleanup(parsed);
+    Curl().free(path);
+    Curl().urlCleanup(parsed);
     return nonFile;
 }
 
@@ -95,16 +101,36 @@ class HttpClient::Engine {
                    "the transfer was cancelled: the HTTP client was shut down");
         }
         active_.clear();
-        if (multi_) curl_multi_cleanup(multi_);
+        if (multi_) Curl().multiCleanup(multi_);
     }
 
     const HttpSettings& Settings() const { return settings_; }
+
+    // libcurl's load and start, and with them the TLS library's (2.4 MiB resident), wait for the first
+    // request (the window's first comes with an install, long after the main menu) or for Prepare.
+    // False, saying why, when libcurl cannot be loaded.
+    bool Start(std::string& why) {
+        if (multi_) return true;
+        try {
+            InitCurlOnce();
+            multi_ = Curl().multiInit();
+        } catch (const std::exception& error) {
+            why = error.what();
+            return false;
+        }
+        return true;
+    }
 
     std::shared_ptr<HttpRequest> Get(std::string target, const HttpRequestSettings& settings) {
         auto state = std::make_shared<detail::HttpTransfer>();
         state->url = ToRequestUrl(target);
         auto request = std::make_shared<HttpRequest>(state);
 
+        // A libcurl that cannot be loaded fails each request as one that could not be sent.
+        if (std::string why; !Start(why)) {
+            Finish(*state, HttpResult::ConnectionError, "cannot start a transfer: " + why);
+            return request;
+        }
         if (NamesLocalNonFile(state->url)) {
             Finish(*state, HttpResult::ConnectionError, "not a file: " + state->url);
             return request;
@@ -112,23 +138,17 @@ class HttpClient::Engine {
         auto transfer = std::make_unique<Transfer>();
         transfer->state = state;
         transfer->settings = settings;
-        // libcurl's start, and with it the TLS library's (2.4 MiB resident), waits for the first
-        // request: the window's first comes with an install, long after the main menu.
-        if (!multi_) {
-            InitCurlOnce();
-            multi_ = curl_multi_init();
-        }
-        transfer->easy = curl_easy_init();
+        transfer->easy = Curl().easyInit();
         if (!multi_ || !transfer->easy) {
-            if (transfer->easy) curl_easy_cleanup(transfer->easy);
+            if (transfer->easy) Curl().easyCleanup(transfer->easy);
             Finish(*state, HttpResult::ConnectionError,
                    "cannot start a transfer: libcurl is out of resources");
             return request;
         }
         Configure(*transfer);
-        if (const CURLMcode added = curl_multi_add_handle(multi_, transfer->easy); added != CURLM_OK) {
-            curl_easy_cleanup(transfer->easy);
-            Finish(*state, HttpResult::ConnectionError, curl_multi_strerror(added));
+        if (const CURLMcode added = Curl().multiAddHandle(multi_, transfer->easy); added != CURLM_OK) {
+            Curl().easyCleanup(transfer->easy);
+            Finish(*state, HttpResult::ConnectionError, Curl().multiStrerror(added));
             return request;
         }
         CURL* easy = transfer->easy;
@@ -140,9 +160,9 @@ class HttpClient::Engine {
         DropAbandoned();
         if (active_.empty()) return;
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        Curl().multiPerform(multi_, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        while (CURLMsg* message = Curl().multiInfoRead(multi_, &queued)) {
             if (message->msg == CURLMSG_DONE) Complete(message->easy_handle, message->data.result);
         }
     }
@@ -156,7 +176,7 @@ class HttpClient::Engine {
             Step();
             if (state->result != HttpResult::InProgress) break;
             int ready = 0;
-            curl_multi_poll(multi_, nullptr, 0, 1000, &ready);
+            Curl().multiPoll(multi_, nullptr, 0, 1000, &ready);
         }
     }
 
@@ -177,7 +197,7 @@ class HttpClient::Engine {
     // its buffer on the way; a length that cannot be reserved is simply not.
     static void ReserveForLength(CURL* easy, std::vector<std::uint8_t>& body, std::uint64_t limit) {
         curl_off_t length = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
+        if (Curl().easyGetinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length <= 0)
             return;
         if (static_cast<std::uint64_t>(length) > limit) return;
         try {
@@ -228,37 +248,37 @@ class HttpClient::Engine {
 
     void Configure(Transfer& transfer) {
         CURL* easy = transfer.easy;
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.state->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        Curl().easySetopt(easy, CURLOPT_URL, transfer.state->url.c_str());
+        Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
         const HttpRequestSettings& settings = transfer.settings;
         // A small coded body can decode to gigabytes: decoding is only for requests that ask for it.
-        if (settings.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        if (settings.decodeContent) Curl().easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
         // A declared length over the limit ends the transfer before any of the body is taken in.
         if (!settings.statusOnly)
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(std::min<std::uint64_t>(
-                                 settings.bodyLimitBytes, std::numeric_limits<curl_off_t>::max())));
+            Curl().easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                              static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                  settings.bodyLimitBytes, std::numeric_limits<curl_off_t>::max())));
         if (settings.deadlineMilliseconds > 0)
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.deadlineMilliseconds);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "addon-installer");
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::Receive);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            Curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, settings.deadlineMilliseconds);
+        Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easySetopt(easy, CURLOPT_USERAGENT, "addon-installer");
+        Curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
+        Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &Engine::Receive);
+        Curl().easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+        Curl().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
         // Local packs are read in fewer, larger steps (the default is 16 KiB).
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::Progress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        Curl().easySetopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
+        Curl().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::Progress);
+        Curl().easySetopt(easy, CURLOPT_XFERINFODATA, &transfer);
         if (settings_.connectTimeoutSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
+            Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
         }
         if (settings.stallSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings.stallBytesPerSecond);
+            Curl().easySetopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
+            Curl().easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings.stallBytesPerSecond);
         }
     }
 
@@ -269,7 +289,7 @@ class HttpClient::Engine {
         active_.erase(it);
 
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         Release(*transfer);
 
         auto& state = *transfer->state;
@@ -285,7 +305,7 @@ class HttpClient::Engine {
             Finish(state, result, result == HttpResult::Success ? "" : "HTTP " + std::to_string(status));
         } else {
             const std::string detail =
-                transfer->errorText[0] != '\0' ? transfer->errorText.data() : curl_easy_strerror(code);
+                transfer->errorText[0] != '\0' ? transfer->errorText.data() : Curl().easyStrerror(code);
             Finish(state, result, detail);
         }
     }
@@ -302,8 +322,8 @@ class HttpClient::Engine {
     }
 
     void Release(Transfer& transfer) {
-        curl_multi_remove_handle(multi_, transfer.easy);
-        curl_easy_cleanup(transfer.easy);
+        Curl().multiRemoveHandle(multi_, transfer.easy);
+        Curl().easyCleanup(transfer.easy);
         transfer.easy = nullptr;
     }
 
@@ -328,6 +348,11 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, const HttpRequestSettings& settings) {
     return engine_->Get(std::move(url), settings);
 }
+void HttpClient::Prepare() {
+    std::string why;
+    engine_->Start(why);
+}
+
 const HttpSettings& HttpClient::Settings() const {
     return engine_->Settings();
 }

@@ -51,6 +51,10 @@ class HttpClient {
     std::shared_ptr<HttpRequest> Get(std::string url);
     std::shared_ptr<HttpRequest> Get(std::string url, const HttpRequestSettings& settings);
     const HttpSettings& Settings() const;
+    // Loads and starts libcurl now rather than at the first request, for a host that will make one
+    // soon and has time to spare meanwhile (the command line while the Java VM starts). A libcurl that
+    // cannot be loaded is left for that request to report.
+    void Prepare();
     // Moves every transfer on and finishes those that ended. Never blocks.
     void Poll();
     // Runs transfers until `request` is done (others move on too). Returns at once for a request
