@@ -11,7 +11,8 @@
 #
 #   bench/install.sh [BUILD_DIR] [RUNS]      (default build/release, 21 runs)
 #
-# Prints one JSON object: {"name": [milliseconds, ...], ...}; bench/rows/install.py makes the rows.
+# Prints one JSON object: {"name": [milliseconds, ...], ..., "load": [load averages]}; bench/rows/install.py
+# makes the rows.
 set -euo pipefail
 
 build="$(cd "${1:-build/release}" && pwd)"
@@ -49,10 +50,13 @@ measures = {
 for measure in measures.values():  # one unmeasured turn: the data folder is made, files are cached
     measure()
 samples = {name: [] for name in measures}
+load = [os.getloadavg()[0]]  # the one-minute load average, before and after each turn
 for _ in range(runs):
     for name, measure in measures.items():
         start = time.monotonic_ns()
         measure()
         samples[name].append((time.monotonic_ns() - start) / 1e6)
+    load.append(os.getloadavg()[0])
+samples["load"] = load
 print(json.dumps(samples))
 EOF
