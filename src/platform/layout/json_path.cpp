@@ -76,17 +76,12 @@ std::string JsonPath::Str() const {
     return out;
 }
 
-std::string_view JsonPathStore::KeepText(std::string_view text) {
-    // The words the loader itself passes are string literals, which live as long as the program.
-    for (const char* fixed : {"objects", "children", "components", "$", ""})
-        if (text == fixed) return fixed;
-    return texts_.emplace_back(text);
-}
-
 const JsonPath& JsonPathStore::Keep(const JsonPath& path) {
     if (path.kept_) return path;
     const JsonPath* up = path.up_ ? &Keep(*path.up_) : nullptr;
-    JsonPath& kept = steps_.emplace_back(JsonPath(up, path.kind_, KeepText(path.text_), path.index_));
+    const bool copied = path.kind_ == JsonPath::Kind::Key || path.kind_ == JsonPath::Kind::Template;
+    const std::string_view text = copied ? std::string_view(texts_.emplace_back(path.text_)) : path.text_;
+    JsonPath& kept = steps_.emplace_back(JsonPath(up, path.kind_, text, path.index_));
     kept.kept_ = true;
     return kept;
 }

@@ -20,11 +20,12 @@ std::string JsonIndexPath(const std::string& base, std::size_t index);
 class JsonPath {
 public:
     // A path that starts with `text` as written ("$", "$.settings"); "" for a fault of the whole file.
+    // The text is a literal: it lives as long as the program.
     explicit JsonPath(std::string_view text) : text_(text) {}
 
     JsonPath Key(std::string_view key) const& { return JsonPath(this, Kind::Key, key, 0); }
     JsonPath Index(std::size_t index) const& { return JsonPath(this, Kind::Index, {}, index); }
-    // `key` then `[index]`: an entry of a list, in one step.
+    // `key` then `[index]`: an entry of a list, in one step; `key` is a literal ("children").
     JsonPath Entry(std::string_view key, std::size_t index) const& {
         return JsonPath(this, Kind::Entry, key, index);
     }
@@ -56,12 +57,10 @@ private:
 class JsonPathStore {
 public:
     // A copy of `path` (and of the steps before it that are not kept yet) owned by the store. The
-    // text of a step is copied unless it is one of the loader's fixed words.
+    // text of a key or a template's name is copied; the literals of the other steps are not.
     const JsonPath& Keep(const JsonPath& path);
 
 private:
-    std::string_view KeepText(std::string_view text);
-
     std::deque<JsonPath> steps_;
     std::deque<std::string> texts_;
 };
