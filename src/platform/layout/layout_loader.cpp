@@ -100,10 +100,10 @@ const Json* Member(const Json& object, std::string_view key) {
 
 // Template parameters: "${p}" as a whole string keeps the parameter's JSON type; "${p}" inside a
 // longer string is replaced by its text.
-std::string_view WholeParameter(const std::string& text) {
+std::optional<std::string_view> WholeParameter(const std::string& text) {
     if (text.size() >= 3 && text.starts_with("${") && text.find('}') == text.size() - 1)
         return std::string_view(text).substr(2, text.size() - 3);
-    return {};
+    return std::nullopt;
 }
 
 // The parameter `key` of an instance (an object of parameters), or nullptr; `index` is its place.
@@ -132,7 +132,7 @@ void AppendParameterText(std::string& out, const Json& value) {
 Json Substituted(const Json& value, const Json& params) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (auto whole = WholeParameter(text); !whole.empty()) return *FindParameter(params, whole);
+        if (auto whole = WholeParameter(text)) return *FindParameter(params, *whole);
         std::string out;
         std::size_t pos = 0;
         for (std::size_t open; (open = text.find("${", pos)) != std::string::npos;) {
@@ -170,8 +170,8 @@ struct Value {
 // A whole-string parameter stands for its value, which is read as written.
 Value Resolved(Value v) {
     if (v.params && v.json->is_string())
-        if (auto whole = WholeParameter(v.json->get_ref<const std::string&>()); !whole.empty())
-            return {FindParameter(*v.params, whole), nullptr};
+        if (auto whole = WholeParameter(v.json->get_ref<const std::string&>()))
+            return {FindParameter(*v.params, *whole), nullptr};
     return v;
 }
 
@@ -695,8 +695,8 @@ bool LayoutBuilder::Plan(const Json& value, ExpansionPlan& plan) {
     bool parameterised = false;
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (auto whole = WholeParameter(text); !whole.empty()) {
-            plan.uses.push_back({whole, true});
+        if (auto whole = WholeParameter(text)) {
+            plan.uses.push_back({*whole, true});
             parameterised = true;
         } else {
             std::size_t pos = 0;
@@ -770,8 +770,8 @@ void LayoutBuilder::CheckExpansion(const Json& value, const Json& params, std::v
                                    const std::string& name, const JsonPath& path) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        if (auto whole = WholeParameter(text); !whole.empty()) {
-            Spend(TextSize(Parameter(whole, params, used, name, path)), name, path);
+        if (auto whole = WholeParameter(text)) {
+            Spend(TextSize(Parameter(*whole, params, used, name, path)), name, path);
             return;
         }
         CheckExpansionText(text, params, used, name, path);
