@@ -73,11 +73,9 @@ std::string FirstErrorSince(std::size_t mark) {
 // The Java VM starts on a thread of its own while the app loads its layout, since both take tens of
 // milliseconds and the plugin is needed only after. The app is loaded long before the VM is up, so the
 // bridge's set-up (the activity and the plugin's Init) follows the VM's start at once; what that
-// thread does next overlaps it: for a manual install, the callback's proxy, whose first making (the
-// VM's proxy machinery and a class generated for the interface) costs more than the set-up itself;
-// the second proxy of the interface, the one the bridge gives the plugin, then costs little. An
-// automatic install makes no proxy: there is nothing to overlap, and a warm-up would only contend
-// with the set-up. Every way out waits for the VM's start to end, so the process never exits with
+// thread does next overlaps it: for a manual install, a first callback proxy, which loads the classes
+// and starts the cleaner thread of the one the bridge then gives the plugin. An automatic install
+// makes no proxy: there is nothing to overlap, and a warm-up would only contend with the set-up. Every way out waits for the VM's start to end, so the process never exits with
 // the VM half made.
 class VmStartedAlongside {
   public:

@@ -43,9 +43,12 @@ final class ClassArchiveTraining {
 
         String id = "addon.installer.training";
         PluginMinecraft.Init(new DesktopActivity(id, game.toString(), downloads.toString()));
-        // The host's callback is a proxy over a NativeInvocationHandler; its natives are not registered
-        // here, so the handler is made (its class and cleaner loaded) and a Java handler answers the calls.
+        // The host's callback is a forwarder over a NativeInvocationHandler; its natives are not
+        // registered here, so the handler and the forwarder are made (their classes and the cleaner
+        // loaded) and a proxy with a Java handler answers the calls.
         NativeInvocationHandler nativeHandler = new NativeInvocationHandler(0);
+        if (NativeInvocationHandler.forwarderFor(McPluginCallback.class.getName(), nativeHandler) == null)
+            throw new IllegalStateException("the plugin's callback has no forwarder");
         String[] report = {null};
         McPluginCallback callback = (McPluginCallback) Proxy.newProxyInstance(
             McPluginCallback.class.getClassLoader(), new Class<?>[] {McPluginCallback.class},

@@ -6,7 +6,8 @@ import java.lang.reflect.InvocationHandler;
 import java.lang.reflect.Method;
 
 /**
- * Forwards every interface call of a java.lang.reflect.Proxy to the native object named by a handle.
+ * Forwards every interface call of a java.lang.reflect.Proxy, or of a ready-made forwarder
+ * (forwarderFor), to the native object named by a handle.
  * The native side stays alive while this handler is reachable; once it is not, the cleaner releases the
  * handle. The natives are registered by the native host, never loaded from a library.
  */
@@ -30,15 +31,35 @@ public final class NativeInvocationHandler implements InvocationHandler {
                 case "hashCode":
                     return System.identityHashCode(proxy);
                 default:
-                    return proxy.getClass().getInterfaces()[0].getName() + "@native" + handle;
+                    return describe(proxy.getClass().getInterfaces()[0]);
             }
         }
+        return forward(method.getName(), args);
+    }
+
+    /**
+     * An object that implements `interfaceName` and forwards to `handler`, compiled rather than generated,
+     * for the interfaces the host implements on a path that is timed; null for any other, which the host
+     * makes a Proxy of.
+     */
+    static Object forwarderFor(String interfaceName, NativeInvocationHandler handler) {
+        if (interfaceName.equals("com.mcpe.mcplugin.McPluginCallback")) {
+            return new McPluginCallbackForwarder(handler);
+        }
+        return null;
+    }
+
+    Object forward(String method, Object[] args) {
         try {
-            return nativeInvoke(handle, method.getName(), args);
+            return nativeInvoke(handle, method, args);
         } finally {
             // Without this the handler may be judged unreachable mid-call and released under the caller.
             Reference.reachabilityFence(this);
         }
+    }
+
+    String describe(Class<?> implemented) {
+        return implemented.getName() + "@native" + handle;
     }
 
     private static native Object nativeInvoke(long handle, String method, Object[] args);

@@ -183,6 +183,29 @@ void JavaInterfaceProxy::WarmUp() {
     Create<RunnableProxy>();
 }
 
+namespace {
+
+// A java.lang.reflect.Proxy of `interfaceClass` over `handler`.
+jobject MakeProxy(JNIEnv* env, jclass interfaceClass, jobject handler, const std::string& context) {
+    jclass classClass = FindJavaClass(env, "java.lang.Class", context);
+    jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    ThrowIfJavaException(env, context);
+    jobject loader = env->CallObjectMethod(interfaceClass, getLoader);
+    ThrowIfJavaException(env, context);
+    jobjectArray interfaces = env->NewObjectArray(1, classClass, interfaceClass);
+    ThrowIfJavaException(env, context);
+    jclass proxyClass = FindJavaClass(env, "java.lang.reflect.Proxy", context);
+    jmethodID newProxy = env->GetStaticMethodID(proxyClass, "newProxyInstance",
+                                                "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/"
+                                                "reflect/InvocationHandler;)Ljava/lang/Object;");
+    ThrowIfJavaException(env, context);
+    jobject object = env->CallStaticObjectMethod(proxyClass, newProxy, loader, interfaces, handler);
+    ThrowIfJavaException(env, context);
+    return object;
+}
+
+}  // namespace
+
 std::shared_ptr<void> JavaInterfaceProxy::Bind(std::shared_ptr<JavaInterfaceProxy> proxy) {
     JNIEnv* env = Jvm::Get().Env();
     RegisterNativesOnce(env);
@@ -196,20 +219,16 @@ std::shared_ptr<void> JavaInterfaceProxy::Bind(std::shared_ptr<JavaInterfaceProx
         ThrowIfJavaException(env, context);
         jobject handler = env->NewObject(handlerClass, init, handle);
         ThrowIfJavaException(env, context);
-        jclass classClass = FindJavaClass(env, "java.lang.Class", context);
-        jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+        // A compiled forwarder where the handler has one for the interface: a proxy's class is
+        // generated at its first use, which costs that caller milliseconds.
+        jmethodID forwarderFor = env->GetStaticMethodID(
+            handlerClass, "forwarderFor",
+            "(Ljava/lang/String;Laddoninstaller/host/NativeInvocationHandler;)Ljava/lang/Object;");
         ThrowIfJavaException(env, context);
-        jobject loader = env->CallObjectMethod(interfaceClass, getLoader);
+        jobject object = env->CallStaticObjectMethod(handlerClass, forwarderFor,
+                                                     ToJavaString(env, proxy->interfaceName_), handler);
         ThrowIfJavaException(env, context);
-        jobjectArray interfaces = env->NewObjectArray(1, classClass, interfaceClass);
-        ThrowIfJavaException(env, context);
-        jclass proxyClass = FindJavaClass(env, "java.lang.reflect.Proxy", context);
-        jmethodID newProxy = env->GetStaticMethodID(proxyClass, "newProxyInstance",
-                                                    "(Ljava/lang/ClassLoader;[Ljava/lang/Class;Ljava/lang/"
-                                                    "reflect/InvocationHandler;)Ljava/lang/Object;");
-        ThrowIfJavaException(env, context);
-        jobject object = env->CallStaticObjectMethod(proxyClass, newProxy, loader, interfaces, handler);
-        ThrowIfJavaException(env, context);
+        if (object == nullptr) object = MakeProxy(env, interfaceClass, handler, context);
         proxy->object_ = JavaObject::Retain(env, object);
     } catch (...) {
         // The handler, if made, is garbage now; its cleaner will find the number gone.

@@ -1,4 +1,5 @@
-// JavaInterfaceProxy: a C++ object that implements a Java interface through java.lang.reflect.Proxy.
+// JavaInterfaceProxy: a C++ object that implements a Java interface through java.lang.reflect.Proxy, or
+// through a compiled forwarder where the Java side has one for the interface (the plugin's callback).
 // Java keeps it alive for as long as Java holds the proxy, and C++ owners for as long as they hold it;
 // neither keeps the other alive in a cycle. A C++ exception from Invoke never crosses into Java frames:
 // it is logged and rethrown to the Java caller as a RuntimeException.

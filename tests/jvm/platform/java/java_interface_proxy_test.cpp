@@ -175,24 +175,32 @@ TEST_F(JavaInterfaceProxyTest, AnArgumentOfAnotherTypeIsRefusedBeforeInvoke) {
     EXPECT_TRUE(probe->Calls().empty());
 }
 
+// The plugin's callback interface has a compiled forwarder, any other a generated proxy; both answer
+// the identity methods in Java and show the interface they implement.
 TEST_F(JavaInterfaceProxyTest, IdentityMethodsAnswerInJava) {
-    auto callback = JavaInterfaceProxy::Create<RecordingProxy>(jvmtest::kCallbackInterface, probe);
-    JNIEnv* env = Jvm::Get().Env();
-    LocalFrame frame(env, 8);
-    jclass objectClass = env->FindClass("java/lang/Object");
-    jobject proxy = callback->Object().Get();
-    env->CallIntMethod(proxy, env->GetMethodID(objectClass, "hashCode", "()I"));
-    ThrowIfJavaException(env, "hashCode");
-    jboolean same = env->CallBooleanMethod(
-        proxy, env->GetMethodID(objectClass, "equals", "(Ljava/lang/Object;)Z"), proxy);
-    ThrowIfJavaException(env, "equals");
-    jobject text =
-        env->CallObjectMethod(proxy, env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;"));
-    ThrowIfJavaException(env, "toString");
+    for (const char* interfaceName : {jvmtest::kCallbackInterface, "java.util.function.Consumer"}) {
+        SCOPED_TRACE(interfaceName);
+        auto callback = JavaInterfaceProxy::Create<RecordingProxy>(interfaceName, probe);
+        JNIEnv* env = Jvm::Get().Env();
+        LocalFrame frame(env, 8);
+        jclass objectClass = env->FindClass("java/lang/Object");
+        jobject proxy = callback->Object().Get();
+        env->CallIntMethod(proxy, env->GetMethodID(objectClass, "hashCode", "()I"));
+        ThrowIfJavaException(env, "hashCode");
+        jboolean same = env->CallBooleanMethod(
+            proxy, env->GetMethodID(objectClass, "equals", "(Ljava/lang/Object;)Z"), proxy);
+        ThrowIfJavaException(env, "equals");
+        auto text = static_cast<jstring>(
+            env->CallObjectMethod(proxy, env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;")));
+        ThrowIfJavaException(env, "toString");
 
-    EXPECT_EQ(same, JNI_TRUE);
-    EXPECT_NE(text, nullptr);
-    EXPECT_TRUE(probe->Calls().empty());
+        EXPECT_EQ(same, JNI_TRUE);
+        ASSERT_NE(text, nullptr);
+        const char* chars = env->GetStringUTFChars(text, nullptr);
+        EXPECT_EQ(std::string(chars).rfind(std::string(interfaceName) + "@native", 0), 0u) << chars;
+        env->ReleaseStringUTFChars(text, chars);
+        EXPECT_TRUE(probe->Calls().empty());
+    }
 }
 
 TEST_F(JavaInterfaceProxyTest, ProxyLivesWhileJavaHoldsItAndALateCallAfterReleaseIsIgnored) {
