@@ -54,7 +54,7 @@ int Wait(pid_t child) {
 }
 
 class KilledInstall : public ::testing::Test {
-protected:
+public:
     KilledInstall() {
         // A pack large enough that its write takes a while; staging copies bytes, whatever they are.
         fs::create_directories(assets / "addons");
@@ -83,16 +83,25 @@ protected:
     fs::path downloads = root.Path() / "downloads";
 };
 
-TEST_F(KilledInstall, TheNextStartRemovesWhatAKilledInstallLeft) {
-    // The first install is killed while the staged copy is being written.
+// Starts an automatic install and kills it with SIGKILL as soon as its staged copy appears. On a
+// busy machine the copy may be done before the kill lands; then the run does not count (the caller
+// tries again) and what it left is cleared. The temporary's name when the kill came mid-copy.
+std::string KilledDuringItsCopy(const KilledInstall& test, std::string& why) {
     const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, (data / "addons").c_str(), IN_CREATE), 0);
+    if (watch < 0 || ::inotify_add_watch(watch, (test.data / "addons").c_str(), IN_CREATE) < 0) {
+        why = "inotify is not available";
+        if (watch >= 0) ::close(watch);
+        return {};
+    }
     std::vector<std::string> first = {"install", "0"};
-    const auto options = Options();
+    const auto options = test.Options();
     first.insert(first.end(), options.begin(), options.end());
-    const pid_t child = Start(first, root.Path() / "first.log");
-    ASSERT_GT(child, 0);
+    const pid_t child = Start(first, test.root.Path() / "first.log");
+    if (child <= 0) {
+        why = "the program could not be started";
+        ::close(watch);
+        return {};
+    }
     std::string temporary;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -110,10 +119,26 @@ TEST_F(KilledInstall, TheNextStartRemovesWhatAKilledInstallLeft) {
     ::close(watch);
     if (!temporary.empty()) ::kill(child, SIGKILL);
     const int status = Wait(child);
-    ASSERT_FALSE(temporary.empty()) << "the install never began its copy: "
-                                    << jvmtest::ReadBytes(root.Path() / "first.log");
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "it ended before it was killed";
-    ASSERT_TRUE(fs::exists(data / "addons" / temporary)) << "the kill came after the copy was done";
+    if (temporary.empty()) {
+        why = "the install never began its copy: " + jvmtest::ReadBytes(test.root.Path() / "first.log");
+        return {};
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL ||
+        !fs::exists(test.data / "addons" / temporary)) {
+        why = "the kill came after the copy was done";
+        for (const fs::path& folder : {test.data / "addons", test.game / "resource_packs"})
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+        return {};
+    }
+    return temporary;
+}
+
+TEST_F(KilledInstall, TheNextStartRemovesWhatAKilledInstallLeft) {
+    // The first install is killed while the staged copy is being written.
+    std::string temporary, why;
+    for (int attempt = 0; attempt < 8 && temporary.empty(); ++attempt)
+        temporary = KilledDuringItsCopy(*this, why);
+    ASSERT_FALSE(temporary.empty()) << why << " (eight times)";
     EXPECT_LT(fs::file_size(data / "addons" / temporary), fs::file_size(assets / "addons" / kPack));
     EXPECT_FALSE(fs::exists(data / "addons" / kPack));
 
@@ -130,6 +155,7 @@ TEST_F(KilledInstall, TheNextStartRemovesWhatAKilledInstallLeft) {
     fs::create_directories(game / "resource_packs" / "my_pack");
 
     // The next start (a manual install, which stages and saves anew) leaves nothing partial.
+    const auto options = Options();
     std::vector<std::string> next = {"install", "0", "--manual", "-v"};
     next.insert(next.end(), options.begin(), options.end());
     const pid_t second = Start(next, root.Path() / "next.log");
