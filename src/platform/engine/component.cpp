@@ -18,6 +18,9 @@ std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
                    " is not active");
         return 0;
     }
+    // From now on switching the object off must reach this component, to end its routines.
+    ownsRoutines_ = true;
+    object_->MarkReachedBySwitches();
     return GetScene().Routines().Start(std::move(routine), AsOwner(), true, std::move(label));
 }
 

@@ -34,7 +34,21 @@ struct Services;
 
 // The frame hooks a component's class overrides. The frame loop visits only components with one, so
 // that a scene of many plain widgets costs no more per frame than the few that have work to do.
-enum FrameHooks : std::uint8_t { kNoFrameHooks = 0, kFirstFrameHook = 1, kEveryFrameHook = 2, kAllFrameHooks = 3 };
+enum FrameHooks : std::uint8_t {
+    kNoFrameHooks = 0,
+    kFirstFrameHook = 1,
+    kEveryFrameHook = 2,
+    kAllFrameHooks = 3
+};
+// The enable and disable hooks a component's class overrides. Switching an object off reaches only
+// the components that have work to do then (one of these hooks, a frame hook, or a routine of their
+// own), so a page of many plain widgets switches off at the cost of its objects.
+enum ActivationHooks : std::uint8_t {
+    kNoActivationHooks = 0,
+    kEnableHook = 1,
+    kDisableHook = 2,
+    kAllActivationHooks = 3
+};
 
 class Component {
 public:
@@ -82,10 +96,12 @@ public:
     // The registered type name (for logs and dumps).
     const std::string& TypeName() const { return typeName_; }
 
-    // Which frame hooks to run; every one unless told before the component is attached (AddComponent
-    // and the layout's factories tell it from the class, with FrameHooksOf).
+    // Which frame, enable and disable hooks to run; every one unless told before the component is
+    // attached (AddComponent and the layout's factories tell it from the class, with DeclareHooksOf).
     std::uint8_t FrameHooks() const { return frameHooks_; }
-    void DeclareFrameHooks(std::uint8_t hooks) { frameHooks_ = hooks; }
+    std::uint8_t ActivationHooks() const { return activationHooks_; }
+    template <class T>
+    void DeclareHooksOf();
     // Creation order within the scene: set when the component is attached, counting from 1.
     std::uint64_t Sequence() const { return sequence_; }
 
@@ -93,15 +109,25 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // Whether switching its object on or off has anything to do with this component.
+    bool ReachedBySwitches() const {
+        return frameHooks_ != kNoFrameHooks || activationHooks_ != kNoActivationHooks || ownsRoutines_;
+    }
+
+    // What the scene reads for every component it switches sits together at the front.
     GameObject* object_ = nullptr;
-    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
-    std::string typeName_;
-    std::uint64_t sequence_ = 0;
     bool created_ = false;
+    // The enable hook ran and the disable hook has not since. Kept up to date for the components
+    // that switches reach; for the others (nothing to run) it stays set once they were first enabled.
     bool enabled_ = false;
     bool firstFrameDone_ = false;
     bool destroyed_ = false;
+    bool ownsRoutines_ = false;  // it started a routine that ends when it is switched off
     std::uint8_t frameHooks_ = kAllFrameHooks;
+    std::uint8_t activationHooks_ = kAllActivationHooks;
+    std::uint64_t sequence_ = 0;
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
+    std::string typeName_;
 };
 
 // The frame hooks that T overrides: a hook T (or a base between it and Component) declares, or one it
@@ -115,6 +141,25 @@ constexpr std::uint8_t FrameHooksOf() {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>; })
         hooks |= kEveryFrameHook;
     return hooks;
+}
+
+// The enable and disable hooks that T overrides, counted as FrameHooksOf counts.
+template <class T>
+constexpr std::uint8_t ActivationHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    std::uint8_t hooks = kNoActivationHooks;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>; })
+        hooks |= kEnableHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>; })
+        hooks |= kDisableHook;
+    return hooks;
+}
+
+template <class T>
+void Component::DeclareHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    frameHooks_ = FrameHooksOf<T>();
+    activationHooks_ = ActivationHooksOf<T>();
 }
 
 }  // namespace engine

@@ -43,19 +43,20 @@ const AttachKinds& KindsOf(const Component& component) {
 }  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
-    : scene_(scene), name_(std::move(name)), parent_(parent) {}
+    : parent_(parent), scene_(scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+std::string GameObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
 
 GameObject& GameObject::AddChild(std::string name, bool active) {
     auto child = std::make_unique<GameObject>(scene_, std::move(name), this);
     child->activeSelf_ = active;
-    child->activeInHierarchy_ = false;
     GameObject& ref = *child;
     children_.push_back(std::move(child));
-    if (active && activeInHierarchy_) scene_.Activate(ref);
+    if (active && ActiveInHierarchy()) scene_.Activate(ref);
     return ref;
 }
 
@@ -72,17 +73,34 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     if (rect || canvas) RectTransform::MarkLayoutsChanged();
     // Most objects carry a few components: one allocation for them instead of one per doubling.
     if (components_.empty()) components_.reserve(4);
+    if (ref.ReachedBySwitches()) MarkReachedBySwitches();
     components_.push_back(std::move(component));
     scene_.OnAttached(ref);
     return ref;
 }
 
+bool GameObject::ActiveInHierarchy() const {
+    const std::uint64_t epoch = scene_.hierarchyEpoch_;
+    if (activeEpoch_ != epoch) {
+        activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+        activeEpoch_ = epoch;
+    }
+    return activeCached_;
+}
+
+void GameObject::MarkReachedBySwitches() {
+    if (switchesReachComponents_) return;
+    switchesReachComponents_ = true;
+    for (GameObject* o = this; o != nullptr; o = o->parent_) ++o->reachedInSubtree_;
+}
+
 void GameObject::SetActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
+    const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    bool nowActive = active && parentActive;
-    if (nowActive == activeInHierarchy_) return;
+    ++scene_.hierarchyEpoch_;
+    const bool nowActive = ActiveInHierarchy();
+    if (nowActive == wasActive) return;
     if (nowActive)
         scene_.Activate(*this);
     else

@@ -4,6 +4,7 @@
 // its descendants that change state, inside SetActive. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -33,7 +34,10 @@ public:
     std::string Path() const;
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    // Active itself and every ancestor active (and not destroyed). Worked out from the ancestors when
+    // asked and kept until the next switch in the scene, so that switching an object costs nothing
+    // per descendant.
+    bool ActiveInHierarchy() const;
     bool IsDestroyed() const { return destroyed_; }
     void SetActive(bool active);
 
@@ -42,7 +46,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        component->DeclareFrameHooks(FrameHooksOf<T>());
+        component->template DeclareHooksOf<T>();
         T& ref = *component;
         Attach(std::move(component), DemangledName(typeid(T)));
         return ref;
@@ -66,7 +70,7 @@ public:
     // Depth-first from this object itself; inactive objects are skipped unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (auto& child : children_)
             if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
@@ -87,24 +91,35 @@ public:
 
 private:
     friend class Scene;
+    friend class Component;
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto* t : GetComponents<T>()) out.push_back(t);
         for (auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
 
-    Scene& scene_;
-    std::string name_;
+    // Notes that a component of this object is reached by switches (Component::ReachedBySwitches).
+    void MarkReachedBySwitches();
+
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool ended_ = false;  // destroyed and past its disable hooks: inactive from then on
+    // One of its components is reached by switches; when none is, a switch has nothing to do here.
+    bool switchesReachComponents_ = false;
+    // How many objects of the subtree (this one included) have switchesReachComponents_: a switch
+    // looks only into the subtrees that hold one.
+    std::uint32_t reachedInSubtree_ = 0;
+    mutable bool activeCached_ = false;
+    mutable std::uint64_t activeEpoch_ = 0;  // the scene's hierarchy epoch activeCached_ is from
     GameObject* parent_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    Scene& scene_;
+    std::string name_;
     RectTransform* rect_ = nullptr;
     Canvas* canvas_ = nullptr;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool destroyed_ = false;
 };
 
 template <class T>

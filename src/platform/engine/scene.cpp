@@ -17,12 +17,6 @@ void CollectActivating(GameObject& object, std::vector<GameObject*>& out) {
     for (auto& child : object.Children()) CollectActivating(*child, out);
 }
 
-void CollectActive(GameObject& object, std::vector<GameObject*>& out) {
-    if (!object.ActiveInHierarchy()) return;
-    out.push_back(&object);
-    for (auto& child : object.Children()) CollectActive(*child, out);
-}
-
 void CollectAll(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
     for (auto& child : object.Children()) CollectAll(*child, out);
@@ -71,6 +65,8 @@ Scene::~Scene() {
     // Nothing asks for the creation order while the scene ends; the list would only hold what
     // teardown frees.
     ordered_.clear();
+    firstFramePending_.clear();
+    everyFrame_.clear();
     routines_.KillAll();
     tweens_->KillAll();
     while (!roots_.empty()) Destroy(*roots_.back());
@@ -97,7 +93,7 @@ void Scene::OnAttached(Component& component) {
     if (!component.destroyed_ && component.Object().ActiveInHierarchy() && !component.enabled_) {
         component.enabled_ = true;
         ListForFrames(component);
-        RunHook(component, "OnEnable", &Component::OnEnable);
+        if (component.activationHooks_ & kEnableHook) RunHook(component, "OnEnable", &Component::OnEnable);
     }
 }
 
@@ -115,17 +111,12 @@ bool InsertInOrder(std::vector<Component*>& list, Component& component) {
     return true;
 }
 
-bool EraseInOrder(std::vector<Component*>& list, Component& component) {
-    auto at = std::upper_bound(list.begin(), list.end(), component.Sequence(), SequenceBefore);
-    if (at == list.begin() || *(at - 1) != &component) return false;
-    list.erase(at - 1);
-    return true;
-}
-
 }  // namespace
 
 void Scene::ListForFrames(Component& component) {
-    // Only a real insertion makes a walk under way look for its place again.
+    if (tearingDown_) return;
+    // Only a real insertion makes a walk under way look for its place again. A component still
+    // listed from before it was switched off keeps its place.
     bool listed = false;
     if (component.frameHooks_ != kNoFrameHooks && !component.firstFrameDone_)
         listed = InsertInOrder(firstFramePending_, component);
@@ -134,10 +125,18 @@ void Scene::ListForFrames(Component& component) {
 }
 
 void Scene::UnlistFromFrames(Component& component) {
-    if (component.frameHooks_ == kNoFrameHooks) return;
-    const bool pending = EraseInOrder(firstFramePending_, component);
-    const bool every = EraseInOrder(everyFrame_, component);
-    if (pending || every) ++frameListEdits_;
+    // The entry stays where it is, skipped by the walks, until the end of the frame drops every such
+    // entry in one pass: a page switching off a thousand components costs one pass, not a thousand
+    // moves of the list's tail.
+    if (component.frameHooks_ != kNoFrameHooks) frameListsStale_ = true;
+}
+
+void Scene::DropStaleFromFrameLists() {
+    if (!frameListsStale_) return;
+    frameListsStale_ = false;
+    std::erase_if(firstFramePending_,
+                  [](const Component* c) { return c->destroyed_ || !c->enabled_ || c->firstFrameDone_; });
+    std::erase_if(everyFrame_, [](const Component* c) { return c->destroyed_ || !c->enabled_; });
 }
 
 template <class Visit>
@@ -159,11 +158,11 @@ void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bou
 }
 
 void Scene::Activate(GameObject& object) {
+    MarkVisualsChanged();
+    if (!started_) return;
     std::vector<GameObject*> objects;
     CollectActivating(object, objects);
-    for (auto* o : objects) o->activeInHierarchy_ = true;
-    MarkVisualsChanged();
-    if (started_) CreateAndEnable(objects);
+    CreateAndEnable(objects);
 }
 
 void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
@@ -172,7 +171,7 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.created_ || c.destroyed_ || !o->activeInHierarchy_) continue;
+            if (c.created_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
             c.created_ = true;
             RunHook(c, "OnCreate", &Component::OnCreate);
         }
@@ -180,27 +179,35 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (!c.created_ || c.enabled_ || c.destroyed_ || !o->activeInHierarchy_) continue;
+            if (!c.created_ || c.enabled_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
             c.enabled_ = true;
             ListForFrames(c);
-            RunHook(c, "OnEnable", &Component::OnEnable);
+            if (c.activationHooks_ & kEnableHook) RunHook(c, "OnEnable", &Component::OnEnable);
         }
     }
 }
 
+void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
+    if (object.reachedInSubtree_ == 0) return;
+    if (object.switchesReachComponents_) out.push_back(&object);
+    for (auto& child : object.Children())
+        if (child->activeSelf_) CollectReached(*child, out);
+}
+
 void Scene::Deactivate(GameObject& object) {
-    std::vector<GameObject*> objects;
-    CollectActive(object, objects);
-    for (auto* o : objects) o->activeInHierarchy_ = false;
+    // The subtree went inactive with the switch (ActiveInHierarchy asks the ancestors); what is left
+    // is the components that have something to do, in the subtrees that hold one.
     MarkVisualsChanged();
+    std::vector<GameObject*> objects;
+    CollectReached(object, objects);
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (!c.enabled_ || c.destroyed_) continue;
+            if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) continue;
             c.enabled_ = false;
             UnlistFromFrames(c);
-            routines_.KillOwnedBy(&c, true);
-            RunHook(c, "OnDisable", &Component::OnDisable);
+            if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
+            if (c.activationHooks_ & kDisableHook) RunHook(c, "OnDisable", &Component::OnDisable);
         }
     }
 }
@@ -216,11 +223,12 @@ void Scene::Destroy(GameObject& object) {
             if (!c->enabled_) continue;
             c->enabled_ = false;
             UnlistFromFrames(*c);
-            RunHook(*c, "OnDisable", &Component::OnDisable);
+            if (c->activationHooks_ & kDisableHook) RunHook(*c, "OnDisable", &Component::OnDisable);
         }
     }
     for (auto* o : objects) {
-        o->activeInHierarchy_ = false;
+        o->ended_ = true;
+        ++hierarchyEpoch_;
         for (auto& c : o->components_) {
             if (c->created_) RunHook(*c, "OnDestroy", &Component::OnDestroy);
             c->destroyed_ = true;
@@ -232,6 +240,8 @@ void Scene::Destroy(GameObject& object) {
     }
     // Detach now, free at the end of the frame. The search runs from the back: teardown, and a
     // failed load, destroy the last root first.
+    for (GameObject* p = object.parent_; p != nullptr; p = p->parent_)
+        p->reachedInSubtree_ -= object.reachedInSubtree_;
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &object; });
     if (it != siblings.rend()) {
@@ -261,7 +271,8 @@ void Scene::Start() {
     if (started_) return;
     started_ = true;
     std::vector<GameObject*> objects;
-    for (auto& root : roots_) CollectActive(*root, objects);
+    for (auto& root : roots_)
+        if (root->ActiveInHierarchy()) CollectActivating(*root, objects);
     CreateAndEnable(objects);
 }
 
@@ -296,9 +307,9 @@ void Scene::RunFrame() {
     // 2. first frame; a component created by a hook of this frame waits for the next one
     const std::uint64_t createdBefore = nextSequence_;
     WalkFrameList(firstFramePending_, createdBefore, [this](Component& c) {
-        if (c.destroyed_ || c.firstFrameDone_ || !c.IsActive()) return;
+        if (c.destroyed_ || !c.enabled_ || c.firstFrameDone_ || !c.IsActive()) return;
         c.firstFrameDone_ = true;
-        if (EraseInOrder(firstFramePending_, c)) ++frameListEdits_;
+        frameListsStale_ = true;
         RunHook(c, "OnFirstFrame", &Component::OnFirstFrame);
     });
 
@@ -312,7 +323,7 @@ void Scene::RunFrame() {
     }
     dispatcher_.Drain();
     WalkFrameList(everyFrame_, createdBefore, [this](Component& c) {
-        if (c.destroyed_ || !c.firstFrameDone_ || !c.IsActive()) return;
+        if (c.destroyed_ || !c.enabled_ || !c.firstFrameDone_ || !c.IsActive()) return;
         RunHook(c, "OnFrame", &Component::OnFrame);
     });
 
@@ -336,8 +347,9 @@ void Scene::RunFrame() {
 }
 
 void Scene::FreeDestroyed() {
-    // The creation-order list drops the destroyed in one pass before they are freed, so that
-    // destroying many costs a pass per frame, not one per component.
+    // The lists drop the destroyed in one pass before they are freed, so that destroying many costs
+    // a pass per frame, not one per component.
+    DropStaleFromFrameLists();
     if (holes_) {
         holes_ = false;
         std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });

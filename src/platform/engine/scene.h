@@ -101,11 +101,17 @@ private:
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void CreateAndEnable(std::vector<GameObject*>& objects);
+    // The objects of a subtree, in tree order, with a component that a switch reaches; through the
+    // children that are on themselves.
+    static void CollectReached(GameObject& object, std::vector<GameObject*>& out);
     void RunHook(Component& component, const char* hook, void (Component::*fn)());
     // Keep the frame loop's lists to the enabled components: called as a component is enabled and
     // as it is disabled or destroyed.
     void ListForFrames(Component& component);
     void UnlistFromFrames(Component& component);
+    // Drops the entries of the switched-off, the destroyed and (from the first-frame list) those
+    // that had their first frame; at the end of a frame, never during a walk.
+    void DropStaleFromFrameLists();
     // Visits the components of a frame list in creation order, those created before `bound` only, while
     // the hooks it runs may enable, disable and destroy others (each edit of the lists is noticed).
     template <class Visit>
@@ -123,13 +129,15 @@ private:
     Services services_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> ordered_;      // creation order; destroyed ones until the end of the frame
+    std::vector<Component*> ordered_;  // creation order; destroyed ones until the end of the frame
     // The enabled components that the frame loop visits, in creation order: the ones with a frame
     // hook that have not had their first frame yet, and the ones with the every-frame hook. Switched-off
-    // pages and their widgets cost a frame nothing.
+    // pages and their widgets cost a frame nothing. An entry that no longer belongs (switched off,
+    // destroyed, first frame had) is skipped by the walks and dropped at the end of the frame.
     std::vector<Component*> firstFramePending_;
     std::vector<Component*> everyFrame_;
-    std::uint64_t frameListEdits_ = 0;  // counts changes of the two lists, for a walk under way
+    std::uint64_t frameListEdits_ = 0;  // counts insertions into the two lists, for a walk under way
+    bool frameListsStale_ = false;      // an entry of the two lists no longer belongs there
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;
@@ -138,6 +146,8 @@ private:
     inject::Container* injector_ = nullptr;
     std::uint64_t frame_ = 0;
     std::uint64_t nextSequence_ = 1;
+    // Counts the switches and destructions, after which each object works out ActiveInHierarchy again.
+    std::uint64_t hierarchyEpoch_ = 1;
     bool started_ = false;
     bool inFrame_ = false;
     bool paused_ = false;

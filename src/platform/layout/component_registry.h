@@ -55,7 +55,7 @@ public:
             std::move(typeName),
             [] {
                 auto component = std::make_unique<T>();
-                component->DeclareFrameHooks(engine::FrameHooksOf<T>());
+                component->template DeclareHooksOf<T>();
                 return component;
             },
             [](const engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });

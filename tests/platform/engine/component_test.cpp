@@ -57,6 +57,36 @@ TEST(ComponentFrameHooks, AClassCountsForTheHooksItOrABaseOverridesOrHides) {
     }
 }
 
+struct EnableOnly : Component {
+    void OnEnable() override {}
+};
+struct DisableOnly : Component {
+    void OnDisable() override {}
+};
+struct InheritsDisable : DisableOnly {};
+class HidesItsDisable : public Component {
+    void OnDisable() override {}
+};
+
+TEST(ComponentActivationHooks, AClassCountsForTheEnableAndDisableHooksItOrABaseOverridesOrHides) {
+    struct Case {
+        const char* name;
+        std::uint8_t hooks;
+        std::uint8_t expected;
+    } cases[] = {
+        {"neither", ActivationHooksOf<EveryOnly>(), kNoActivationHooks},
+        {"enable", ActivationHooksOf<Plain>(), kEnableHook},
+        {"enable alone", ActivationHooksOf<EnableOnly>(), kEnableHook},
+        {"disable", ActivationHooksOf<DisableOnly>(), kDisableHook},
+        {"from a base", ActivationHooksOf<InheritsDisable>(), kDisableHook},
+        {"private override", ActivationHooksOf<HidesItsDisable>(), kDisableHook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.hooks, c.expected);
+    }
+}
+
 // Components with hooks among many without, attached every way the engine offers, some destroyed and
 // some made while frames run: the hooks still come once each, in creation order.
 TEST(ComponentFrameHooks, TheFrameLoopStillRunsEveryHookInCreationOrder) {

@@ -150,6 +150,71 @@ TEST_F(SceneFixture, HooksMayChangeWhichComponentsTheRestOfTheFrameVisits) {
     EXPECT_EQ(log, (std::vector<std::string>{"new:first", "back:frame", "last:frame", "new:frame"}));
 }
 
+// A page as the app builds them: hooks on the page object and deep below it, between plain widgets
+// whose classes have none, and a hookless component with a routine of its own. Switching the page
+// off and on reaches each hook once, in tree order, ends the routine, and every object below follows.
+TEST_F(SceneFixture, SwitchingASubtreeReachesEveryHookBelowPlainObjectsOnceInTreeOrder) {
+    struct Plain : Component {};
+    auto loop = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_await NextFrame();
+        }
+    };
+    auto& root = scene.CreateRoot("root");
+    auto& page = root.AddChild("page");
+    page.AddComponent<Plain>();
+    page.AddComponent<Recorder>(log);
+    auto& panel = page.AddChild("panel");
+    panel.AddComponent<Plain>();
+    auto& deep = panel.AddChild("box").AddChild("deep");
+    deep.AddComponent<Plain>();
+    deep.AddComponent<Recorder>(log);
+    auto& closed = panel.AddChild("closed", false);  // off itself: its hooks stay out of the switches
+    closed.AddComponent<Recorder>(log);
+    auto& ticking = page.AddChild("list").AddChild("entry");
+    auto& plain = ticking.AddComponent<Plain>();
+    auto& after = page.AddChild("after");
+    after.AddComponent<Recorder>(log);
+    scene.Start();
+    int ticks = 0;
+    plain.StartRoutine(loop(ticks));
+    scene.RunFrame();
+    log.clear();
+    ASSERT_EQ(ticks, 2);
+
+    page.SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"page:disable", "deep:disable", "after:disable"}));
+    for (auto* object : {&page, &panel, &deep, &closed, &ticking, &after}) {
+        SCOPED_TRACE(object->Name());
+        EXPECT_FALSE(object->ActiveInHierarchy());
+    }
+    EXPECT_FALSE(plain.IsActive());
+    scene.RunFrame();
+    EXPECT_EQ(ticks, 2) << "the routine of a component without hooks ends with its object's switch-off";
+
+    log.clear();
+    panel.SetActive(false);  // switched off under an inactive parent: nothing to run now
+    page.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"page:enable", "after:enable"}));
+    EXPECT_TRUE(page.ActiveInHierarchy());
+    EXPECT_TRUE(ticking.ActiveInHierarchy());
+    EXPECT_FALSE(deep.ActiveInHierarchy()) << "its own parent is still off";
+    EXPECT_TRUE(plain.IsActive());
+
+    log.clear();
+    panel.SetActive(true);
+    page.SetActive(false);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"deep:enable", "page:disable", "deep:disable", "after:disable"}));
+
+    log.clear();
+    scene.Destroy(page);
+    EXPECT_EQ(log, (std::vector<std::string>{"page:destroy", "deep:destroy", "after:destroy"}))
+        << "switched off already: no disable hook again";
+    scene.RunFrame();
+}
+
 TEST_F(SceneFixture, DestroyRunsDisableAndDestroyAndTheObjectIsGoneAtOnce) {
     auto& root = scene.CreateRoot("root");
     auto& child = root.AddChild("child");
