@@ -16,17 +16,20 @@
 
 namespace engine {
 
-// Identity of a bound member function: the object and the bytes of the member pointer.
+// Identity of a bound member function: the object and the bytes of the member pointer, held in
+// place, so that binding and unbinding a listener allocates nothing.
 struct ListenerKey {
     const void* object = nullptr;
-    std::string method;  // raw bytes of the member pointer; empty for an anonymous listener
+    alignas(void*) unsigned char method[2 * sizeof(void*)] = {};  // zero for an anonymous listener
     bool operator==(const ListenerKey&) const = default;
     bool Bound() const { return object != nullptr; }
 
     template <class T, class M>
     static ListenerKey Of(const T* object, M method) {
-        ListenerKey key{object, std::string(sizeof(M), '\0')};
-        std::memcpy(key.method.data(), &method, sizeof(M));
+        static_assert(sizeof(M) <= sizeof(ListenerKey::method), "a member pointer wider than two words");
+        ListenerKey key;
+        key.object = object;
+        std::memcpy(key.method, &method, sizeof(M));
         return key;
     }
 };
@@ -37,24 +40,18 @@ public:
     using Callback = std::function<void(Args...)>;
 
     // An anonymous run-time listener; only RemoveAllListeners() or the returned id remove it.
-    int AddListener(Callback callback) { return Add({}, std::move(callback), false); }
+    int AddListener(Callback callback) { return Add({}, nullptr, std::move(callback), false); }
 
     // A run-time listener bound to obj->method (the method may belong to a base of obj's class).
     template <class T, class C, class R, class... P>
         requires std::is_base_of_v<C, T>
     int AddListener(T* obj, R (C::*method)(P...)) {
-        C* self = obj;
-        if constexpr (sizeof...(P) == 0 && sizeof...(Args) > 0) {
-            return Add(ListenerKey::Of(static_cast<const C*>(self), method), [self, method](Args...) { (self->*method)(); },
-                       false);
-        } else {
-            return Add(ListenerKey::Of(static_cast<const C*>(self), method),
-                       [self, method](Args... args) { (self->*method)(args...); }, false);
-        }
+        const C* self = obj;
+        return Add(ListenerKey::Of(self, method), &CallBound<C, R, P...>, {}, false);
     }
 
     // A listener set by the layout; it survives RemoveAllListeners().
-    int AddPersistentListener(Callback callback) { return Add({}, std::move(callback), true); }
+    int AddPersistentListener(Callback callback) { return Add({}, nullptr, std::move(callback), true); }
 
     // Removes one run-time listener bound to obj->method (the latest added), if any.
     template <class T, class C, class R, class... P>
@@ -93,7 +90,10 @@ public:
         auto snapshot = listeners_;
         for (auto& listener : snapshot) {
             try {
-                listener.callback(args...);
+                if (listener.bound != nullptr)
+                    listener.bound(listener.key, args...);
+                else
+                    listener.callback(args...);
             } catch (const std::exception& e) {
                 Log::Error(std::string("Exception in an event listener: ") + e.what());
             } catch (...) {
@@ -103,16 +103,30 @@ public:
     }
 
 private:
+    // Calls the member function that a bound listener's key names.
+    using Bound = void (*)(const ListenerKey&, Args...);
+    template <class C, class R, class... P>
+    static void CallBound(const ListenerKey& key, Args... args) {
+        R (C::*method)(P...);
+        std::memcpy(&method, key.method, sizeof(method));
+        C* self = const_cast<C*>(static_cast<const C*>(key.object));
+        if constexpr (sizeof...(P) == 0 && sizeof...(Args) > 0)
+            (self->*method)();
+        else
+            (self->*method)(args...);
+    }
+
     struct Listener {
         int id;
         ListenerKey key;
-        Callback callback;
+        Bound bound;        // for a bound listener; else
+        Callback callback;  // for an anonymous or persistent one
         bool persistent;
     };
 
-    int Add(ListenerKey key, Callback callback, bool persistent) {
+    int Add(ListenerKey key, Bound bound, Callback callback, bool persistent) {
         int id = ++lastId_;
-        listeners_.push_back({id, std::move(key), std::move(callback), persistent});
+        listeners_.push_back({id, key, bound, std::move(callback), persistent});
         return id;
     }
 
