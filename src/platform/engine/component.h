@@ -85,6 +85,11 @@ public:
 
     virtual void Inject(inject::Injector&) {}
 
+    // The kinds of component that an object keeps at hand, because widgets ask for them constantly
+    // (GameObject::GetComponent answers for them without a search).
+    enum class Kept : std::uint8_t { Other, Rect, Canvas, CanvasGroup };
+    virtual Kept KeptAs() const { return Kept::Other; }
+
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}

@@ -3,10 +3,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/engine/scene.h"
+#include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/rect_transform.h"
 
 namespace engine {
@@ -21,26 +20,6 @@ std::string DemangledName(const std::type_info& type) {
         name = name.substr(pos + 2);
     return name;
 }
-
-namespace {
-
-// Whether the components of a class are rectangles or canvases, found once per class: a failing
-// dynamic_cast walks the class's whole hierarchy, and a scene attaches many components of few classes.
-struct AttachKinds {
-    bool rect = false;
-    bool canvas = false;
-};
-
-const AttachKinds& KindsOf(const Component& component) {
-    thread_local std::unordered_map<const std::type_info*, AttachKinds> known;
-    auto [it, added] = known.try_emplace(&typeid(component));
-    if (added)
-        it->second = {dynamic_cast<const RectTransform*>(&component) != nullptr,
-                      dynamic_cast<const Canvas*>(&component) != nullptr};
-    return it->second;
-}
-
-}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
     : parent_(parent), scene_(scene), name_(std::move(name)) {}
@@ -64,13 +43,22 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     Component& ref = *component;
     ref.object_ = this;
     ref.typeName_ = std::move(typeName);
-    const AttachKinds& kinds = KindsOf(ref);
-    auto* rect = kinds.rect ? dynamic_cast<RectTransform*>(&ref) : nullptr;
-    auto* canvas = kinds.canvas ? dynamic_cast<Canvas*>(&ref) : nullptr;
-    if (rect && !rect_) rect_ = rect;
-    if (canvas && !canvas_) canvas_ = canvas;
+    switch (ref.KeptAs()) {
+        case Component::Kept::Rect:
+            if (!rect_) rect_ = static_cast<RectTransform*>(&ref);
+            break;
+        case Component::Kept::Canvas:
+            if (!canvas_) canvas_ = static_cast<Canvas*>(&ref);
+            break;
+        case Component::Kept::CanvasGroup:
+            if (!canvasGroup_) canvasGroup_ = static_cast<CanvasGroup*>(&ref);
+            break;
+        case Component::Kept::Other:
+            break;
+    }
     // A new rectangle or canvas changes where this object's children are laid out.
-    if (rect || canvas) RectTransform::MarkLayoutsChanged();
+    if (ref.KeptAs() == Component::Kept::Rect || ref.KeptAs() == Component::Kept::Canvas)
+        RectTransform::MarkLayoutsChanged();
     // Most objects carry a few components: one allocation for them instead of one per doubling.
     if (components_.empty()) components_.reserve(4);
     if (ref.ReachedBySwitches()) MarkReachedBySwitches();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace engine {
 
 class RectTransform;
 class Canvas;
+class CanvasGroup;
 std::string DemangledName(const std::type_info& type);
 
 class GameObject {
@@ -56,6 +58,12 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        if constexpr (std::is_same_v<T, RectTransform>)
+            return Live<T>(rect_);
+        else if constexpr (std::is_same_v<T, Canvas>)
+            return Live<T>(canvas_);
+        else if constexpr (std::is_same_v<T, CanvasGroup>)
+            return Live<T>(canvasGroup_);
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
@@ -94,6 +102,10 @@ private:
     friend class Component;
 
     template <class T>
+    static T* Live(T* component) {
+        return component != nullptr && !component->IsDestroyed() ? component : nullptr;
+    }
+    template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto* t : GetComponents<T>()) out.push_back(t);
@@ -118,8 +130,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Scene& scene_;
     std::string name_;
+    // The first of each kind attached (Component::KeptAs).
     RectTransform* rect_ = nullptr;
     Canvas* canvas_ = nullptr;
+    CanvasGroup* canvasGroup_ = nullptr;
 };
 
 template <class T>

@@ -14,6 +14,7 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
+    Kept KeptAs() const override { return Kept::CanvasGroup; }
     bool blocksRaycasts = true;
     bool interactable = true;
 

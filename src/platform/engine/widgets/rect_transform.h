@@ -21,6 +21,7 @@ namespace engine {
 
 class RectTransform : public Component {
 public:
+    Kept KeptAs() const override { return Kept::Rect; }
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
     Vec2 Pivot() const { return pivot_; }
@@ -81,6 +82,7 @@ private:
 // for. The hosts scale it to the screen.
 class Canvas : public Component {
 public:
+    Kept KeptAs() const override { return Kept::Canvas; }
     float ReferenceWidth() const { return referenceWidth_; }
     float ReferenceHeight() const { return referenceHeight_; }
     void SetReferenceWidth(float value);
