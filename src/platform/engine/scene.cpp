@@ -157,10 +157,25 @@ void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bou
     }
 }
 
+Scene::LentObjectList::LentObjectList(Scene& scene) : scene_(scene), objects(scene.LendObjectList()) {}
+
+Scene::LentObjectList::~LentObjectList() {
+    --scene_.objectListsLent_;
+}
+
+std::vector<GameObject*>& Scene::LendObjectList() {
+    if (objectListsLent_ == objectLists_.size())
+        objectLists_.push_back(std::make_unique<std::vector<GameObject*>>());
+    auto& list = *objectLists_[objectListsLent_++];
+    list.clear();
+    return list;
+}
+
 void Scene::Activate(GameObject& object) {
     MarkVisualsChanged();
     if (!started_) return;
-    std::vector<GameObject*> objects;
+    LentObjectList lent(*this);
+    std::vector<GameObject*>& objects = lent.objects;
     CollectActivating(object, objects);
     CreateAndEnable(objects);
 }
@@ -198,7 +213,8 @@ void Scene::Deactivate(GameObject& object) {
     // The subtree went inactive with the switch (ActiveInHierarchy asks the ancestors); what is left
     // is the components that have something to do, in the subtrees that hold one.
     MarkVisualsChanged();
-    std::vector<GameObject*> objects;
+    LentObjectList lent(*this);
+    std::vector<GameObject*>& objects = lent.objects;
     CollectReached(object, objects);
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -214,7 +230,8 @@ void Scene::Deactivate(GameObject& object) {
 
 void Scene::Destroy(GameObject& object) {
     if (object.destroyed_) return;
-    std::vector<GameObject*> objects;
+    LentObjectList lent(*this);
+    std::vector<GameObject*>& objects = lent.objects;
     CollectAll(object, objects);
     for (auto* o : objects) o->destroyed_ = true;
     MarkVisualsChanged();
@@ -270,7 +287,8 @@ void Scene::RunHook(Component& component, const char* hook, void (Component::*fn
 void Scene::Start() {
     if (started_) return;
     started_ = true;
-    std::vector<GameObject*> objects;
+    LentObjectList lent(*this);
+    std::vector<GameObject*>& objects = lent.objects;
     for (auto& root : roots_)
         if (root->ActiveInHierarchy()) CollectActivating(*root, objects);
     CreateAndEnable(objects);

@@ -117,6 +117,17 @@ private:
     template <class Visit>
     void WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit);
     void DestroyTree(GameObject& object);
+    // A list of objects lent to a switch or a destruction for as long as it runs (a hook may start
+    // another inside it); the lists keep their room for the next one, so a switch allocates nothing.
+    struct LentObjectList {
+        explicit LentObjectList(Scene& scene);
+        ~LentObjectList();
+        LentObjectList(const LentObjectList&) = delete;
+        LentObjectList& operator=(const LentObjectList&) = delete;
+        Scene& scene_;
+        std::vector<GameObject*>& objects;
+    };
+    std::vector<GameObject*>& LendObjectList();
     void FreeDestroyed();
 
     Clock& clock_;
@@ -139,6 +150,8 @@ private:
     std::uint64_t frameListEdits_ = 0;  // counts insertions into the two lists, for a walk under way
     bool frameListsStale_ = false;      // an entry of the two lists no longer belongs there
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> objectLists_;
+    std::size_t objectListsLent_ = 0;
     std::vector<std::function<void()>> frameServices_;
     std::function<void()> draw_;
     std::function<void(Scene&, const PointerEvent&)> pointerHandler_;
