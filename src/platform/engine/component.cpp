@@ -20,7 +20,9 @@ std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
     }
     // From now on switching the object off must reach this component, to end its routines.
     ownsRoutines_ = true;
-    object_->MarkReachedBySwitches();
+    const auto& components = object_->Components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == this) object_->MarkReachedBySwitches(i);
     return GetScene().Routines().Start(std::move(routine), AsOwner(), true, std::move(label));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/engine/scene.h"
@@ -61,7 +62,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
         RectTransform::MarkLayoutsChanged();
     // Most objects carry a few components: one allocation for them instead of one per doubling.
     if (components_.empty()) components_.reserve(4);
-    if (ref.ReachedBySwitches()) MarkReachedBySwitches();
+    if (ref.ReachedBySwitches()) MarkReachedBySwitches(components_.size());
     components_.push_back(std::move(component));
     scene_.OnAttached(ref);
     return ref;
@@ -76,10 +77,11 @@ bool GameObject::ActiveInHierarchy() const {
     return activeCached_;
 }
 
-void GameObject::MarkReachedBySwitches() {
-    if (switchesReachComponents_) return;
-    switchesReachComponents_ = true;
-    for (GameObject* o = this; o != nullptr; o = o->parent_) ++o->reachedInSubtree_;
+void GameObject::MarkReachedBySwitches(std::size_t index) {
+    const bool first = reachedComponents_ == 0;
+    reachedComponents_ |= std::uint64_t{1} << std::min<std::size_t>(index, 63);
+    if (first)
+        for (GameObject* o = this; o != nullptr; o = o->parent_) ++o->reachedInSubtree_;
 }
 
 void GameObject::SetActive(bool active) {

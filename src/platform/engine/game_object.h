@@ -4,6 +4,7 @@
 // its descendants that change state, inside SetActive. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,15 +113,19 @@ private:
         for (auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
 
-    // Notes that a component of this object is reached by switches (Component::ReachedBySwitches).
-    void MarkReachedBySwitches();
+    // Notes that the component at `index` is reached by switches (Component::ReachedBySwitches).
+    void MarkReachedBySwitches(std::size_t index);
+    // Runs visit(component) for each component marked reached, in the order attached.
+    template <class Visit>
+    void ForEachReached(Visit visit);
 
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool ended_ = false;  // destroyed and past its disable hooks: inactive from then on
-    // One of its components is reached by switches; when none is, a switch has nothing to do here.
-    bool switchesReachComponents_ = false;
-    // How many objects of the subtree (this one included) have switchesReachComponents_: a switch
+    // Which of its components switches reach: bit i for the component at index i, the last bit
+    // for any at index 63 or later. None: a switch has nothing to do here.
+    std::uint64_t reachedComponents_ = 0;
+    // How many objects of the subtree (this one included) have reachedComponents_: a switch
     // looks only into the subtrees that hold one.
     std::uint32_t reachedInSubtree_ = 0;
     mutable bool activeCached_ = false;
@@ -135,6 +140,19 @@ private:
     Canvas* canvas_ = nullptr;
     CanvasGroup* canvasGroup_ = nullptr;
 };
+
+template <class Visit>
+void GameObject::ForEachReached(Visit visit) {
+    constexpr int kLast = 63;
+    for (std::uint64_t bits = reachedComponents_; bits != 0; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        if (bit < kLast) {
+            visit(*components_[static_cast<std::size_t>(bit)]);
+            continue;
+        }
+        for (std::size_t i = kLast; i < components_.size(); ++i) visit(*components_[i]);
+    }
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -204,7 +204,9 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
 
 void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
     if (object.reachedInSubtree_ == 0) return;
-    if (object.switchesReachComponents_) out.push_back(&object);
+    const bool reached = object.reachedComponents_ != 0;
+    if (reached) out.push_back(&object);
+    if (object.reachedInSubtree_ == (reached ? 1u : 0u)) return;  // none below
     for (auto& child : object.Children())
         if (child->activeSelf_) CollectReached(*child, out);
 }
@@ -217,14 +219,13 @@ void Scene::Deactivate(GameObject& object) {
     std::vector<GameObject*>& objects = lent.objects;
     CollectReached(object, objects);
     for (auto* o : objects) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) continue;
+        o->ForEachReached([this](Component& c) {
+            if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
             c.enabled_ = false;
             UnlistFromFrames(c);
             if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
             if (c.activationHooks_ & kDisableHook) RunHook(c, "OnDisable", &Component::OnDisable);
-        }
+        });
     }
 }
 

@@ -215,6 +215,19 @@ TEST_F(SceneFixture, SwitchingASubtreeReachesEveryHookBelowPlainObjectsOnceInTre
     scene.RunFrame();
 }
 
+TEST_F(SceneFixture, AnObjectOfManyComponentsReachesEachOneWithAHook) {
+    struct Plain : Component {};
+    auto& many = scene.CreateRoot("many");
+    for (int i = 0; i < 70; ++i) {
+        if (i == 3 || i == 66) many.AddComponent<Recorder>(log);
+        many.AddComponent<Plain>();
+    }
+    scene.Start();
+    log.clear();
+    many.SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"many:disable", "many:disable"}));
+}
+
 TEST_F(SceneFixture, DestroyRunsDisableAndDestroyAndTheObjectIsGoneAtOnce) {
     auto& root = scene.CreateRoot("root");
     auto& child = root.AddChild("child");
