@@ -169,18 +169,17 @@ void RegisterNativesOnce(JNIEnv* env) {
 
 }  // namespace
 
-namespace {
-
-class RunnableProxy final : public JavaInterfaceProxy {
-  public:
-    RunnableProxy() : JavaInterfaceProxy("java.lang.Runnable") {}
-    void Invoke(const std::string&, const std::vector<JavaValue>&) override {}
-};
-
-}  // namespace
-
 void JavaInterfaceProxy::WarmUp() {
-    Create<RunnableProxy>();
+    JNIEnv* env = Jvm::Get().Env();
+    RegisterNativesOnce(env);
+    LocalFrame frame(env, 4);
+    const char* context = "warming up the callback handler";
+    jclass handlerClass = FindJavaClass(env, kHandlerClass, context);
+    jmethodID init = env->GetMethodID(handlerClass, "<init>", "(J)V");
+    ThrowIfJavaException(env, context);
+    // Handles start at 1: when the cleaner releases this one, it finds nothing.
+    env->NewObject(handlerClass, init, jlong{0});
+    ThrowIfJavaException(env, context);
 }
 
 namespace {

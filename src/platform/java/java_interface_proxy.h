@@ -34,8 +34,9 @@ class JavaInterfaceProxy {
         return std::shared_ptr<T>(Bind(std::move(proxy)), raw);
     }
 
-    // Makes and drops one proxy of a JDK interface, so that the VM has loaded and linked its proxy
-    // machinery before the first real proxy is needed (that first one costs tens of milliseconds).
+    // Loads the native handler's class, registers its natives and makes and drops one handler (which
+    // starts its cleaner's thread), so that the first real callback object costs little. A generated
+    // proxy's machinery is not loaded: the plugin's callback, the one the app makes, is a forwarder.
     static void WarmUp();
 
     virtual ~JavaInterfaceProxy() = default;
