@@ -75,8 +75,9 @@ std::string FirstErrorSince(std::size_t mark) {
 // bridge's set-up (the activity and the plugin's Init) follows the VM's start at once; what that
 // thread does next overlaps it: for a manual install, a first callback proxy, which loads the classes
 // and starts the cleaner thread of the one the bridge then gives the plugin. An automatic install
-// makes no proxy: there is nothing to overlap, and a warm-up would only contend with the set-up. Every way out waits for the VM's start to end, so the process never exits with
-// the VM half made.
+// makes no proxy: there is nothing to overlap, and a warm-up would only contend with the set-up (loading
+// the plugin's class there gained nothing measurable either). Every way out waits for the VM's start
+// to end, so the process never exits with the VM half made.
 class VmStartedAlongside {
   public:
     explicit VmStartedAlongside(bool manual) {
