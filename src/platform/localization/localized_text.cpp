@@ -29,7 +29,7 @@ void LocalizedText::OnDestroy() {
 }
 
 void LocalizedText::Refresh() {
-    auto* label = GetComponent<engine::TextLabel>();
+    if (label == nullptr) label = GetComponent<engine::TextLabel>();
     if (system == nullptr || label == nullptr) return;
     label->SetText(system->GetLocalizedString(table, key));
 }

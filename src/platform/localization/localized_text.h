@@ -12,6 +12,10 @@ namespace layout {
 class ComponentFields;
 }
 
+namespace engine {
+class TextLabel;
+}
+
 namespace platform::localization {
 
 class LocalizationSystem;
@@ -31,6 +35,8 @@ public:
 
 private:
     LocalizationSystem* system = nullptr;
+    // The label it writes, once found: it lives as long as this component, on the same object.
+    engine::TextLabel* label = nullptr;
     int subscription = 0;
 };
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/read_limits.h"
@@ -49,7 +49,12 @@ class StringTable {
     std::string name;
     std::vector<std::string> codes;
     std::vector<Row> rows;
-    std::map<std::string, std::size_t, std::less<>> rowByKey;
+    // Looked up once for every label at each change of language: hashed, and by a string_view.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> rowByKey;
 };
 
 }  // namespace platform::localization
