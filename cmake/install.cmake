@@ -60,11 +60,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ADDON_HOMEPAGE_URL})
 # What the program links is found by dpkg-shlibdeps; what it loads at run time is named here: the
-# Java VM (the plugin; Java 17 or later), libcurl (the HTTP client), SDL2_mixer (the click sound), the
-# file opener, a font.
+# Java VM (the plugin; Java 17 or later), libcurl (the HTTP client), libzip (pack manifests), SDL2_mixer
+# (the click sound), the file opener, a font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "default-jre-headless (>= 2:1.17) | java17-runtime-headless, libcurl4 (>= 7.85), xdg-utils, libsdl2-mixer-2.0-0, fonts-dejavu-core | fonts-dejavu")
+    "default-jre-headless (>= 2:1.17) | java17-runtime-headless, libcurl4 (>= 7.85), libzip4 (>= 1.7), xdg-utils, libsdl2-mixer-2.0-0, fonts-dejavu-core | fonts-dejavu")
 # The maintainer scripts make the class-data archive after unpacking (and when a Java runtime
 # changes) and remove it before the package's files go.
 set(ADDON_PACKAGE_SHARE_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_SHARE_DIR})

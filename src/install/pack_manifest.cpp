@@ -1,5 +1,6 @@
 #include "install/pack_manifest.h"
 
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <climits>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -111,25 +113,87 @@ json ParseJson(std::string_view text, std::string_view source) {
     }
 }
 
+// libzip loaded at the first pack read instead of linked, so that a program that reads no pack (an
+// install, the window until its scan of the game's folders) neither loads nor relocates it and
+// libcrypto, which it brings, before main. Loaded once, from any thread, and kept for the process's life.
+struct ZipLibrary {
+    decltype(&zip_open) open = nullptr;
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_get_num_entries) getNumEntries = nullptr;
+    decltype(&zip_get_name) getName = nullptr;
+    decltype(&zip_name_locate) nameLocate = nullptr;
+    decltype(&zip_stat_init) statInit = nullptr;
+    decltype(&zip_stat_index) statIndex = nullptr;
+    decltype(&zip_fopen_index) fopenIndex = nullptr;
+    decltype(&zip_fread) read = nullptr;
+    decltype(&zip_fclose) close = nullptr;
+    decltype(&zip_strerror) archiveError = nullptr;
+    decltype(&zip_file_strerror) fileError = nullptr;
+    decltype(&zip_error_init_with_code) errorInitWithCode = nullptr;
+    decltype(&zip_error_strerror) errorStrerror = nullptr;
+    decltype(&zip_error_fini) errorFini = nullptr;
+    std::string error;  // set when it could not be loaded
+};
+
+const ZipLibrary& Zip() {
+    static const ZipLibrary* loaded = [] {
+        auto* zip = new ZipLibrary;
+        constexpr const char* kName = "libzip.so.4";
+        void* library = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* reason = dlerror();
+            zip->error = std::string("cannot load libzip (Debian: apt-get install libzip4): ") +
+                         (reason ? reason : kName);
+            return zip;
+        }
+        auto bind = [&](auto& function, const char* symbol) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, symbol));
+            if (function == nullptr && zip->error.empty())
+                zip->error = std::string(kName) + " has no " + symbol;
+        };
+        bind(zip->open, "zip_open");
+        bind(zip->discard, "zip_discard");
+        bind(zip->getNumEntries, "zip_get_num_entries");
+        bind(zip->getName, "zip_get_name");
+        bind(zip->nameLocate, "zip_name_locate");
+        bind(zip->statInit, "zip_stat_init");
+        bind(zip->statIndex, "zip_stat_index");
+        bind(zip->fopenIndex, "zip_fopen_index");
+        bind(zip->read, "zip_fread");
+        bind(zip->close, "zip_fclose");
+        bind(zip->archiveError, "zip_strerror");
+        bind(zip->fileError, "zip_file_strerror");
+        bind(zip->errorInitWithCode, "zip_error_init_with_code");
+        bind(zip->errorStrerror, "zip_error_strerror");
+        bind(zip->errorFini, "zip_error_fini");
+        return zip;
+    }();
+    return *loaded;
+}
+
 // One open archive, closed without writing anything back.
 class Archive {
   public:
     explicit Archive(const std::string& path) : path_(path) {
+        if (!Zip().error.empty()) Fail(path_, Zip().error);
         int code = ZIP_ER_OK;
-        zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        zip_ = Zip().open(path.c_str(), ZIP_RDONLY, &code);
         if (zip_ == nullptr) Fail(path_, "cannot open as a pack: " + ErrorText(code));
     }
-    ~Archive() { zip_discard(zip_); }
+    ~Archive() {
+        if (zip_ != nullptr) Zip().discard(zip_);
+    }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
     std::vector<std::string> Names() const {
-        const zip_int64_t count = zip_get_num_entries(zip_, 0);
+        const zip_int64_t count = Zip().getNumEntries(zip_, 0);
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(count));
         for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-            if (name == nullptr) Fail(path_, "cannot read entry names: " + std::string(zip_strerror(zip_)));
+            const char* name = Zip().getName(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            if (name == nullptr)
+                Fail(path_, "cannot read entry names: " + std::string(Zip().archiveError(zip_)));
             names.emplace_back(name);
         }
         return names;
@@ -137,7 +201,7 @@ class Archive {
 
     std::optional<zip_uint64_t> Locate(std::string_view entryName) const {
         const std::string name(entryName);
-        const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+        const zip_int64_t index = Zip().nameLocate(zip_, name.c_str(), 0);
         if (index < 0) return std::nullopt;
         return static_cast<zip_uint64_t>(index);
     }
@@ -145,26 +209,26 @@ class Archive {
     std::string Read(zip_uint64_t index, std::string_view entryName) const {
         const std::string where = "entry \"" + std::string(entryName) + "\"";
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
-            Fail(path_, "cannot read " + where + ": " + std::string(zip_strerror(zip_)));
+        Zip().statInit(&stat);
+        if (Zip().statIndex(zip_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+            Fail(path_, "cannot read " + where + ": " + std::string(Zip().archiveError(zip_)));
         if (stat.size > kMaxPackEntryBytes)
             Fail(path_, where + " is " + std::to_string(stat.size) + " bytes, more than the " +
                             std::to_string(kMaxPackEntryBytes) + " a pack file may have");
 
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip_, index, 0), zip_fclose);
-        if (!file) Fail(path_, "cannot open " + where + ": " + std::string(zip_strerror(zip_)));
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(Zip().fopenIndex(zip_, index, 0), Zip().close);
+        if (!file) Fail(path_, "cannot open " + where + ": " + std::string(Zip().archiveError(zip_)));
         // Reading until libzip reports the end is what makes it check the entry's CRC.
         std::string content;
         content.reserve(static_cast<std::size_t>(stat.size));
         char buffer[16 * 1024];
         zip_int64_t got = 0;
-        while ((got = zip_fread(file.get(), buffer, sizeof buffer)) > 0) {
+        while ((got = Zip().read(file.get(), buffer, sizeof buffer)) > 0) {
             if (content.size() + static_cast<std::size_t>(got) > stat.size)
                 Fail(path_, where + " holds more bytes than its header says");
             content.append(buffer, static_cast<std::size_t>(got));
         }
-        if (got < 0) Fail(path_, "cannot read " + where + ": " + std::string(zip_file_strerror(file.get())));
+        if (got < 0) Fail(path_, "cannot read " + where + ": " + std::string(Zip().fileError(file.get())));
         if (content.size() != stat.size) Fail(path_, where + " ends before the size its header gives");
         return content;
     }
@@ -172,9 +236,9 @@ class Archive {
   private:
     static std::string ErrorText(int code) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        Zip().errorInitWithCode(&error, code);
+        std::string text = Zip().errorStrerror(&error);
+        Zip().errorFini(&error);
         return text;
     }
 
