@@ -380,7 +380,9 @@ void LayoutBuilder::BuildDocument(const Json& doc) {
 
 void LayoutBuilder::CheckKeys(const Json& desc, std::initializer_list<std::string_view> allowed,
                               const JsonPath& path, const char* what) {
-    for (const auto& [key, value] : desc.get_ref<const Json::object_t&>()) {
+    for (const auto& entry : desc.get_ref<const Json::object_t&>()) {
+        // A named reference rather than a structured binding: clang before 16 cannot capture one.
+        const std::string& key = entry.first;
         if (std::any_of(allowed.begin(), allowed.end(), [&](std::string_view a) { return key == a; }))
             continue;
         std::vector<std::string> known(allowed.begin(), allowed.end());
