@@ -1,6 +1,5 @@
 #include "install/pack_manifest.h"
 
-#include <dlfcn.h>
 #include <zip.h>
 
 #include <climits>
@@ -8,9 +7,10 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/files/shared_library.h"
 
 namespace install {
 
@@ -139,33 +139,27 @@ const ZipLibrary& Zip() {
     static const ZipLibrary* loaded = [] {
         auto* zip = new ZipLibrary;
         constexpr const char* kName = "libzip.so.4";
-        void* library = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* reason = dlerror();
-            zip->error = std::string("cannot load libzip (Debian: apt-get install libzip4): ") +
-                         (reason ? reason : kName);
+        platform::SharedLibrary library(kName);
+        if (!library.Loaded()) {
+            zip->error = "cannot load libzip (Debian: apt-get install libzip4): " + library.LoadError();
             return zip;
         }
-        auto bind = [&](auto& function, const char* symbol) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, symbol));
-            if (function == nullptr && zip->error.empty())
-                zip->error = std::string(kName) + " has no " + symbol;
-        };
-        bind(zip->open, "zip_open");
-        bind(zip->discard, "zip_discard");
-        bind(zip->getNumEntries, "zip_get_num_entries");
-        bind(zip->getName, "zip_get_name");
-        bind(zip->nameLocate, "zip_name_locate");
-        bind(zip->statInit, "zip_stat_init");
-        bind(zip->statIndex, "zip_stat_index");
-        bind(zip->fopenIndex, "zip_fopen_index");
-        bind(zip->read, "zip_fread");
-        bind(zip->close, "zip_fclose");
-        bind(zip->archiveError, "zip_strerror");
-        bind(zip->fileError, "zip_file_strerror");
-        bind(zip->errorInitWithCode, "zip_error_init_with_code");
-        bind(zip->errorStrerror, "zip_error_strerror");
-        bind(zip->errorFini, "zip_error_fini");
+        library.Bind(zip->open, "zip_open");
+        library.Bind(zip->discard, "zip_discard");
+        library.Bind(zip->getNumEntries, "zip_get_num_entries");
+        library.Bind(zip->getName, "zip_get_name");
+        library.Bind(zip->nameLocate, "zip_name_locate");
+        library.Bind(zip->statInit, "zip_stat_init");
+        library.Bind(zip->statIndex, "zip_stat_index");
+        library.Bind(zip->fopenIndex, "zip_fopen_index");
+        library.Bind(zip->read, "zip_fread");
+        library.Bind(zip->close, "zip_fclose");
+        library.Bind(zip->archiveError, "zip_strerror");
+        library.Bind(zip->fileError, "zip_file_strerror");
+        library.Bind(zip->errorInitWithCode, "zip_error_init_with_code");
+        library.Bind(zip->errorStrerror, "zip_error_strerror");
+        library.Bind(zip->errorFini, "zip_error_fini");
+        if (!library.Missing().empty()) zip->error = library.MissingText();
         return zip;
     }();
     return *loaded;
@@ -173,7 +167,7 @@ const ZipLibrary& Zip() {
 
 // One open archive, closed without writing anything back.
 class Archive {
-  public:
+public:
     explicit Archive(const std::string& path) : path_(path) {
         if (!Zip().error.empty()) Fail(path_, Zip().error);
         int code = ZIP_ER_OK;
@@ -233,7 +227,7 @@ class Archive {
         return content;
     }
 
-  private:
+private:
     static std::string ErrorText(int code) {
         zip_error_t error;
         Zip().errorInitWithCode(&error, code);

@@ -1,44 +1,35 @@
 #include "platform/desktop/mixer_library.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <mutex>
-#include <type_traits>
+
+#include "platform/files/shared_library.h"
 
 namespace desktop {
 
 std::unique_ptr<MixerLibrary> MixerLibrary::Load(const std::string& name, std::string& error) {
-    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = dlerror();
-        error = reason ? std::string(reason) : "cannot load " + name;
+    platform::SharedLibrary library(name);
+    if (!library.Loaded()) {
+        error = library.LoadError();
         return nullptr;
     }
     auto mixer = std::make_unique<MixerLibrary>();
-    mixer->handle = library;
-    bool complete = true;
-    auto bind = [&](auto& function, const char* symbol) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, symbol));
-        if (!function && complete) {
-            complete = false;
-            error = name + " has no " + symbol;
-        }
-    };
-    bind(mixer->LinkedVersion, "Mix_Linked_Version");
-    bind(mixer->OpenAudio, "Mix_OpenAudio");
-    bind(mixer->AllocateChannels, "Mix_AllocateChannels");
-    bind(mixer->LoadWav, "Mix_LoadWAV");
-    bind(mixer->PlayChannel, "Mix_PlayChannel");
-    bind(mixer->Volume, "Mix_Volume");
-    bind(mixer->HaltChannel, "Mix_HaltChannel");
-    bind(mixer->FreeChunk, "Mix_FreeChunk");
-    bind(mixer->CloseAudio, "Mix_CloseAudio");
-    if (!complete) {
+    library.Bind(mixer->LinkedVersion, "Mix_Linked_Version");
+    library.Bind(mixer->OpenAudio, "Mix_OpenAudio");
+    library.Bind(mixer->AllocateChannels, "Mix_AllocateChannels");
+    library.Bind(mixer->LoadWav, "Mix_LoadWAV");
+    library.Bind(mixer->PlayChannel, "Mix_PlayChannel");
+    library.Bind(mixer->Volume, "Mix_Volume");
+    library.Bind(mixer->HaltChannel, "Mix_HaltChannel");
+    library.Bind(mixer->FreeChunk, "Mix_FreeChunk");
+    library.Bind(mixer->CloseAudio, "Mix_CloseAudio");
+    if (!library.Missing().empty()) {
         // Not the mixer (or a build of it without these): of no use here.
-        dlclose(library);
+        error = library.MissingText();
+        library.Close();
         return nullptr;
     }
+    mixer->handle = library.Handle();
     return mixer;
 }
 

@@ -1,51 +1,45 @@
 #include "platform/http/curl_library.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
+
+#include "platform/files/shared_library.h"
 
 namespace platform {
 namespace {
 
 std::unique_ptr<CurlLibrary> Load(std::string& error) {
-    void* library = dlopen(CurlLibrary::kName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* reason = dlerror();
-        error = std::string("cannot load libcurl (Debian: apt-get install libcurl4): ") +
-                (reason ? reason : CurlLibrary::kName);
+    SharedLibrary library(CurlLibrary::kName);
+    if (!library.Loaded()) {
+        error = "cannot load libcurl (Debian: apt-get install libcurl4): " + library.LoadError();
         return nullptr;
     }
     auto curl = std::make_unique<CurlLibrary>();
-    auto bind = [&](auto& function, const char* symbol) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, symbol));
-        if (function == nullptr && error.empty())
-            error =
-                std::string(CurlLibrary::kName) + " has no " + symbol + ": libcurl 7.85 or later is needed";
-    };
-    bind(curl->globalInit, "curl_global_init");
-    bind(curl->easyInit, "curl_easy_init");
-    bind(curl->easySetopt, "curl_easy_setopt");
-    bind(curl->easyGetinfo, "curl_easy_getinfo");
-    bind(curl->easyCleanup, "curl_easy_cleanup");
-    bind(curl->easyStrerror, "curl_easy_strerror");
-    bind(curl->multiInit, "curl_multi_init");
-    bind(curl->multiAddHandle, "curl_multi_add_handle");
-    bind(curl->multiRemoveHandle, "curl_multi_remove_handle");
-    bind(curl->multiPerform, "curl_multi_perform");
-    bind(curl->multiPoll, "curl_multi_poll");
-    bind(curl->multiInfoRead, "curl_multi_info_read");
-    bind(curl->multiStrerror, "curl_multi_strerror");
-    bind(curl->multiCleanup, "curl_multi_cleanup");
-    bind(curl->url, "curl_url");
-    bind(curl->urlSet, "curl_url_set");
-    bind(curl->urlGet, "curl_url_get");
-    bind(curl->urlCleanup, "curl_url_cleanup");
-    bind(curl->free, "curl_free");
+    library.Bind(curl->globalInit, "curl_global_init");
+    library.Bind(curl->easyInit, "curl_easy_init");
+    library.Bind(curl->easySetopt, "curl_easy_setopt");
+    library.Bind(curl->easyGetinfo, "curl_easy_getinfo");
+    library.Bind(curl->easyCleanup, "curl_easy_cleanup");
+    library.Bind(curl->easyStrerror, "curl_easy_strerror");
+    library.Bind(curl->multiInit, "curl_multi_init");
+    library.Bind(curl->multiAddHandle, "curl_multi_add_handle");
+    library.Bind(curl->multiRemoveHandle, "curl_multi_remove_handle");
+    library.Bind(curl->multiPerform, "curl_multi_perform");
+    library.Bind(curl->multiPoll, "curl_multi_poll");
+    library.Bind(curl->multiInfoRead, "curl_multi_info_read");
+    library.Bind(curl->multiStrerror, "curl_multi_strerror");
+    library.Bind(curl->multiCleanup, "curl_multi_cleanup");
+    library.Bind(curl->url, "curl_url");
+    library.Bind(curl->urlSet, "curl_url_set");
+    library.Bind(curl->urlGet, "curl_url_get");
+    library.Bind(curl->urlCleanup, "curl_url_cleanup");
+    library.Bind(curl->free, "curl_free");
     // Left open when incomplete, as when complete: its own libraries may have started threads.
-    if (!error.empty()) return nullptr;
+    if (!library.Missing().empty()) {
+        error = library.MissingText() + ": libcurl 7.85 or later is needed";
+        return nullptr;
+    }
     return curl;
 }
 

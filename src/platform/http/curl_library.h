@@ -1,8 +1,9 @@
 // CurlLibrary: libcurl loaded at run time instead of linked, so that the program does not load and
 // relocate it, and the thirty libraries it brings (TLS, Kerberos, LDAP, SSH, IDN...), before main: the
 // window's first frame and the command line's Java VM do not wait for them. The HTTP client loads it
-// when it is made (the window's loading thread, a command's app load). It holds the functions the HTTP
-// client uses; once loaded it stays for the process's life, as its TLS libraries expect.
+// at its first request, or when a host asks it to get ready (HttpClient::Prepare). It holds the
+// functions the HTTP client uses; once loaded it stays for the process's life, as its TLS libraries
+// expect.
 #pragma once
 
 #include <curl/curl.h>
