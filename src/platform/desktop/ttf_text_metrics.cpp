@@ -22,7 +22,8 @@ constexpr std::size_t kMaxCachedWidths = 20000;
 
 TtfTextMetrics::MappedFile::MappedFile(const std::string& file) {
     if (file.empty()) return;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe named as the font is refused below instead of waiting for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
         info.st_size <= std::numeric_limits<int>::max()) {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,8 @@ TEST(TtfTextMetrics, FontFileThatCannotBeReadIsNamed) {
     testsupport::TempFolder folder;
     const std::string empty = folder.Join("empty.ttf");
     std::ofstream{empty};
+    const std::string pipe = folder.Join("pipe.ttf");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string file;
@@ -47,6 +50,7 @@ TEST(TtfTextMetrics, FontFileThatCannotBeReadIsNamed) {
         {"missing", folder.Join("missing.ttf")},
         {"empty", empty},
         {"a folder", folder.Path()},
+        {"a named pipe (refused, not waited on)", pipe},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
