@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace platform::ads {
 namespace {
@@ -65,30 +66,50 @@ const Glyph* GlyphOf(char c) {
     }
 }
 
-// Writes `text` in the block letters above, centred, as large as fits in the given shares of the
-// texture's width and height.
-void DrawCentredText(engine::TextureData& t, std::string_view text, Rgba ink, int widthPercent,
-                     int heightPercent) {
+// The blocks of `text` in the block letters above, centred, as large as fits in the given shares of
+// a width x height image: one rectangle per run of lit cells in a glyph's row, clipped to the image.
+std::vector<engine::Rect> CentredTextBlocks(int width, int height, std::string_view text, int widthPercent,
+                                            int heightPercent) {
     const int columns = static_cast<int>(text.size()) * (kGlyphWidth + 1) - 1;
     const int scale = std::max(
-        1, std::min(t.width * widthPercent / 100 / columns, t.height * heightPercent / 100 / kGlyphHeight));
-    const int left = (t.width - columns * scale) / 2;
-    const int top = (t.height - kGlyphHeight * scale) / 2;
+        1, std::min(width * widthPercent / 100 / columns, height * heightPercent / 100 / kGlyphHeight));
+    const int left = (width - columns * scale) / 2;
+    const int top = (height - kGlyphHeight * scale) / 2;
+    std::vector<engine::Rect> blocks;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph* glyph = GlyphOf(text[i]);
         if (!glyph) continue;
         const int glyphLeft = left + static_cast<int>(i) * (kGlyphWidth + 1) * scale;
         for (int gy = 0; gy < kGlyphHeight; ++gy)
-            for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                if ((*glyph)[gy][gx] != '#') continue;
-                for (int py = 0; py < scale; ++py)
-                    for (int px = 0; px < scale; ++px) {
-                        const int x = glyphLeft + gx * scale + px, y = top + gy * scale + py;
-                        if (x >= 0 && y >= 0 && x < t.width && y < t.height) Put(t, x, y, ink);
-                    }
+            for (int gx = 0; gx < kGlyphWidth;) {
+                if ((*glyph)[gy][gx] != '#') {
+                    ++gx;
+                    continue;
+                }
+                int run = 1;
+                while (gx + run < kGlyphWidth && (*glyph)[gy][gx + run] == '#') ++run;
+                const int x0 = std::max(0, glyphLeft + gx * scale), y0 = std::max(0, top + gy * scale);
+                const int x1 = std::min(width, glyphLeft + (gx + run) * scale);
+                const int y1 = std::min(height, top + (gy + 1) * scale);
+                if (x1 > x0 && y1 > y0)
+                    blocks.push_back(engine::Rect{static_cast<float>(x0), static_cast<float>(y0),
+                                                  static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
+                gx += run;
             }
     }
+    return blocks;
 }
+
+void Paint(engine::TextureData& t, const std::vector<engine::Rect>& blocks, Rgba ink) {
+    for (const engine::Rect& block : blocks) {
+        const int x0 = static_cast<int>(block.x), y0 = static_cast<int>(block.y);
+        for (int y = y0; y < y0 + static_cast<int>(block.height); ++y)
+            for (int x = x0; x < x0 + static_cast<int>(block.width); ++x) Put(t, x, y, ink);
+    }
+}
+
+constexpr engine::Color kImageBackground{24 / 255.0f, 32 / 255.0f, 64 / 255.0f, 1};
+constexpr engine::Color kImageInk{1, 214 / 255.0f, 0, 1};
 
 }  // namespace
 
@@ -100,14 +121,21 @@ engine::Texture MakeTestAdIcon(engine::Color color, int size) {
         for (int x = 0; x < t->width; ++x)
             if (x < frame || y < frame || x >= t->width - frame || y >= t->height - frame)
                 Put(*t, x, y, white);
-    DrawCentredText(*t, "AD", white, 70, 50);
+    Paint(*t, CentredTextBlocks(t->width, t->height, "AD", 70, 50), white);
     return t;
 }
 
 engine::Texture MakeTestAdImage(int width, int height) {
-    auto t = Blank(width, height, Rgba{24, 32, 64, 255}, "sandbox test ad image");
-    DrawCentredText(*t, "TEST AD", Rgba{255, 214, 0, 255}, 80, 60);
+    const TestAdImageShapes shapes = TestAdImageShapesOf(width, height);
+    auto t = Blank(width, height, ToRgba(shapes.background), "sandbox test ad image");
+    Paint(*t, shapes.blocks, ToRgba(shapes.ink));
     return t;
+}
+
+TestAdImageShapes TestAdImageShapesOf(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    return {kImageBackground, kImageInk, CentredTextBlocks(width, height, "TEST AD", 80, 60)};
 }
 
 }  // namespace platform::ads

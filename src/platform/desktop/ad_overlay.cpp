@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/ads/sandbox_ad_art.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/engine/clock.h"
@@ -20,6 +19,8 @@ constexpr engine::Color kBadgeText{0.12f, 0.1f, 0.02f, 1};
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr engine::Color kMuted{0.72f, 0.75f, 0.8f, 1};
 constexpr engine::Color kAction{0.16f, 0.47f, 1.0f, 1};
+// The creative's shapes are laid out in an image of this size and scaled to the card.
+constexpr int kPictureWidth = 640, kPictureHeight = 320;
 
 const char* Title(AdFormat format) {
     switch (format) {
@@ -62,7 +63,7 @@ AdOverlay::AdOverlay(platform::ads::SandboxAdNetwork& network, const engine::Clo
     : network_(network),
       clock_(clock),
       rewardSeconds_(rewardSeconds),
-      picture_(platform::ads::MakeTestAdImage(640, 320)) {
+      picture_(platform::ads::TestAdImageShapesOf(kPictureWidth, kPictureHeight)) {
     subscription_ = network_.OnShowStarted.Subscribe([this](AdFormat, const std::string&) { ++shows_; });
 }
 
@@ -121,7 +122,6 @@ std::uint64_t AdOverlay::DrawnState(engine::Vec2 size) const {
     mixRect(t.action);
     mixRect(t.banner);
     mix(std::ceil(t.rewardLeft));
-    key = (key ^ std::hash<const void*>{}(picture_.get())) * 1099511628211ull;
     return key;
 }
 
@@ -188,10 +188,14 @@ void AdOverlay::DrawCard(SdlRenderer& renderer, engine::Vec2 size, const AdOverl
     float pictureTop = size.y * 0.78f;
     engine::Rect picture{u(8), pictureTop - pictureHeight, pictureWidth, pictureHeight};
     renderer.FillRect(picture, {0.14f, 0.16f, 0.2f, 1}, u(3));
-    if (const CachedTexture* texture = renderer.Textures().Raw(picture_)) {
-        engine::Rect inner{picture.x + u(1), picture.y + u(1), picture.width - u(2), picture.height - u(2)};
-        renderer.DrawTexture(*texture, CornersOf(inner), kWhite);
-    }
+    const engine::Rect inner{picture.x + u(1), picture.y + u(1), picture.width - u(2), picture.height - u(2)};
+    renderer.FillRect(inner, picture_.background);
+    // The shapes count their rows from the top; the canvas's y grows upwards.
+    const float sx = inner.width / kPictureWidth, sy = inner.height / kPictureHeight;
+    for (const engine::Rect& block : picture_.blocks)
+        renderer.FillRect({inner.x + block.x * sx, inner.y + inner.height - (block.y + block.height) * sy,
+                           block.width * sx, block.height * sy},
+                          picture_.ink);
 
     float y = picture.y - u(4);
     float titleHeight = renderer.MeasureTextBlock(Title(format), size.x - u(16), u(5.6f), true);

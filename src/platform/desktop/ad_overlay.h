@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/ads/ad_types.h"
+#include "platform/ads/sandbox_ad_art.h"
 #include "platform/engine/math.h"
-#include "platform/engine/texture.h"
 
 namespace engine {
 class Clock;
@@ -68,7 +68,9 @@ private:
     int seenShows_ = 0;
     std::optional<platform::ads::AdFormat> showing_;
     double shownAt_ = 0;
-    engine::Texture picture_;
+    // The card's "TEST AD" creative, drawn as rectangles: a picture and its texture cost 1.6 MiB
+    // for as long as the window lives, these a kilobyte.
+    platform::ads::TestAdImageShapes picture_;
 };
 
 }  // namespace desktop

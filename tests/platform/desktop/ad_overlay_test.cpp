@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
+#include "platform/ads/sandbox_ad_art.h"
 #include "platform/ads/sandbox_ad_network.h"
 #include "platform/engine/clock.h"
+#include "software_renderer_test_base.h"
 
 namespace desktop {
 namespace {
@@ -19,9 +23,8 @@ engine::Vec2 Centre(const engine::Rect& r) {
 }
 
 // The sandbox network as the window meets it, with no latency, on a virtual clock.
-class OverlayOnNetwork : public ::testing::Test {
-protected:
-    OverlayOnNetwork() : network(Settings()), overlay(network, clock, 5) {
+struct SandboxOnClock {
+    SandboxOnClock() : network(Settings()), overlay(network, clock, 5) {
         network.SetSdkKey("key");
         network.Initialize();
         Frames(1);
@@ -59,6 +62,32 @@ protected:
     engine::VirtualClock clock{1.0 / 60.0};
     platform::ads::SandboxAdNetwork network;
     AdOverlay overlay;
+};
+
+class OverlayOnNetwork : public ::testing::Test, protected SandboxOnClock {};
+
+// The overlay drawn by the real renderer into a 540 x 960 surface (half the canvas).
+class DrawnOverlay : public SoftwareRendererTest, protected SandboxOnClock {
+protected:
+    // Pixels of the creative's letter colour, and the rows they span (from the top).
+    struct Ink {
+        int pixels = 0, top = 1 << 30, bottom = -1;
+    };
+    Ink DrawAndCountInk() {
+        renderer->BeginFrame(kCanvas.x, kCanvas.y);
+        overlay.Draw(*renderer, kCanvas);
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(renderer->ReadPixels(), SDL_FreeSurface);
+        Ink ink;
+        for (int y = 0; y < shot->h; ++y)
+            for (int x = 0; x < shot->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+                if (p[0] != 255 || p[1] != 214 || p[2] != 0) continue;
+                ++ink.pixels;
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        return ink;
+    }
 };
 
 TEST_F(OverlayOnNetwork, RewardedAdCountsDownToItsRewardBeforeItCanBeClosed) {
@@ -134,6 +163,30 @@ TEST_F(OverlayOnNetwork, BannerTakesOnlyTheTapsOnItsStrip) {
     EXPECT_TRUE(overlay.Tap({540, strip->height / 2}, kCanvas));
     Frames(1);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DrawnOverlay, EveryShowOfAFullScreenAdDrawsItsTestAdPicture) {
+    EXPECT_EQ(DrawAndCountInk().pixels, 0) << "no ad is open";
+    // The creative's letters as the card scales them: a 640 x 320 image drawn into the picture's
+    // inner rectangle (the canvas's width less 18 hundredths, half as high less 2 hundredths).
+    const float u = kCanvas.x / 100;
+    const float innerWidth = (kCanvas.x - 18 * u) / 2, innerHeight = ((kCanvas.x - 16 * u) / 2 - 2 * u) / 2;
+    float area = 0;
+    for (const engine::Rect& block : platform::ads::TestAdImageShapesOf(640, 320).blocks)
+        area += block.width * block.height;
+    const float expected = area * (innerWidth / 640) * (innerHeight / 320);
+    // The picture's rows: its top edge is at 78 % of the canvas's height from the bottom.
+    const float pictureTop = (kCanvas.y - 0.78f * kCanvas.y) / 2;
+    for (AdFormat format : {AdFormat::AppOpen, AdFormat::AppOpen, AdFormat::Interstitial}) {
+        Open(format);
+        const Ink ink = DrawAndCountInk();
+        EXPECT_NEAR(ink.pixels, expected, expected * 0.1f);
+        EXPECT_GE(ink.top, pictureTop);
+        EXPECT_LE(ink.bottom, pictureTop + (kCanvas.x - 16 * u) / 4);
+        network.CloseShowing();
+        Frames(1);
+        EXPECT_EQ(DrawAndCountInk().pixels, 0) << "the closed ad's picture is still drawn";
+    }
 }
 
 }  // namespace
