@@ -195,8 +195,7 @@ void SdlRenderer::DrawText(const std::string& text, engine::Vec2 topLeft, float 
     // Trailing spaces draw nothing; leaving them out keeps the texture cache smaller.
     std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
     if (!shown.empty()) {
-        if (const CachedTexture* run =
-                textures_.Text(shown, metrics_.RenderFont(pixelSize, bold), pixelSize, bold)) {
+        if (const CachedTexture* run = textures_.Text(shown, metrics_, pixelSize, bold)) {
             const SDL_Color c = ToSdl(color);
             SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(run->texture, c.a);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/desktop/ttf_text_metrics.h"
 #include "platform/engine/log.h"
 
 namespace desktop {
@@ -152,11 +153,14 @@ const CachedTexture* TextureCache::White() {
     return &white_;
 }
 
-const CachedTexture* TextureCache::Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold) {
-    if (text.empty() || !font) return nullptr;
+const CachedTexture* TextureCache::Text(const std::string& text, const TtfTextMetrics& fonts, int pixelSize,
+                                        bool bold) {
+    if (text.empty()) return nullptr;
     auto key = std::make_tuple(text, pixelSize, bold);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
+        TTF_Font* font = fonts.RenderFont(pixelSize, bold);
+        if (!font) return nullptr;
         TextEntry entry;
         entry.texture =
             FromSurface(renderer_, TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));

@@ -15,10 +15,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct _TTF_Font;
-typedef struct _TTF_Font TTF_Font;
-
 namespace desktop {
+
+class TtfTextMetrics;
 
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
@@ -43,8 +42,9 @@ public:
     const CachedTexture* Disc(int radius);
     // A small square of opaque white, for filling with a colour through the textured path.
     const CachedTexture* White();
-    // White text with alpha, to be tinted when drawn; null for text the font cannot render.
-    const CachedTexture* Text(const std::string& text, TTF_Font* font, int pixelSize, bool bold);
+    // White text with alpha, to be tinted when drawn; null for text the font cannot render. The
+    // font is asked for (and so set to the size) only when the text is not cached.
+    const CachedTexture* Text(const std::string& text, const TtfTextMetrics& fonts, int pixelSize, bool bold);
 
     // Once per drawn frame: frees text and run-time textures not used for a while.
     void EndFrame();

@@ -69,7 +69,8 @@ TtfTextMetrics::TtfTextMetrics(FontFiles files)
 }
 
 TtfTextMetrics::~TtfTextMetrics() {
-    for (auto& [key, font] : renderFonts_) TTF_CloseFont(font);
+    for (auto& face : renderFaces_)
+        if (face.font) TTF_CloseFont(face.font);
     if (measureBold_) TTF_CloseFont(measureBold_);
     if (measureRegular_) TTF_CloseFont(measureRegular_);
     TTF_Quit();
@@ -114,12 +115,19 @@ float TtfTextMetrics::Ascent(float fontSize) const {
 
 TTF_Font* TtfTextMetrics::RenderFont(int pixelSize, bool bold) const {
     if (pixelSize < 1) pixelSize = 1;
-    auto key = std::make_pair(pixelSize, bold);
-    if (auto it = renderFonts_.find(key); it != renderFonts_.end()) return it->second;
-    TTF_Font* font = Open(bold, pixelSize);
-    if (bold && files_.bold == files_.regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    renderFonts_.emplace(key, font);
-    return font;
+    RenderFace& face = renderFaces_[bold ? 1 : 0];
+    if (!face.font) {
+        face.font = Open(bold, pixelSize);
+        if (bold && files_.bold == files_.regular) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
+        face.pixelSize = pixelSize;
+    } else if (face.pixelSize != pixelSize) {
+        // Sets the face's scale and drops the glyphs cached at the old size; its tables stay.
+        if (TTF_SetFontSize(face.font, pixelSize) != 0)
+            throw std::runtime_error("cannot set the font '" + (bold ? files_.bold : files_.regular) +
+                                     "' to " + std::to_string(pixelSize) + " px: " + TTF_GetError());
+        face.pixelSize = pixelSize;
+    }
+    return face.font;
 }
 
 }  // namespace desktop

@@ -1,18 +1,17 @@
 // TtfTextMetrics: the real font's measurements in canvas units, so that text labels wrap, align and
 // hit-test their links exactly where the desktop draws them, and the fonts it draws with at each
 // pixel size. Widths are measured once at a large size and scaled, which keeps a layout the same
-// whatever the window's size. The font files are mapped into memory once: every size is opened from
-// there, so opening one and loading its glyphs costs no file reads, and only the parts of a file the
-// fonts read (its tables, the glyphs drawn) are loaded. It keeps SDL2_ttf started while
-// it lives. It may be made on another thread (the desktop opens its fonts while the window is being
-// made); from then on, main thread only.
+// whatever the window's size. The font files are mapped into memory once and each is opened twice,
+// once to measure and once to draw: the drawing face is set to each pixel size as it is asked for
+// (a face per size held its own tables, shaping data and glyph cache, about 0.15 MiB each), and
+// only the parts of a file the fonts read (its tables, the glyphs drawn) are loaded. It keeps
+// SDL2_ttf started while it lives. It may be made on another thread (the desktop opens its fonts
+// while the window is being made); from then on, main thread only.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/desktop/font_files.h"
@@ -37,7 +36,8 @@ public:
     // From the top of a line to its baseline.
     float Ascent(float fontSize) const;
 
-    // The font to draw with at a pixel size (opened on first use, kept while this lives).
+    // The font to draw with, set to a pixel size: it stays at that size until the next call for the
+    // same boldness, so use it before asking again. Opened on first use, kept while this lives.
     TTF_Font* RenderFont(int pixelSize, bool bold) const;
 
 private:
@@ -70,7 +70,12 @@ private:
     float lineSkip_ = 0;  // per unit of font size
     float ascent_ = 0;
     mutable std::unordered_map<std::string, float> widths_[2];  // per unit of font size
-    mutable std::map<std::pair<int, bool>, TTF_Font*> renderFonts_;
+    // Regular and bold, each with the pixel size it was last set to.
+    struct RenderFace {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    mutable RenderFace renderFaces_[2];
 };
 
 }  // namespace desktop

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -34,6 +38,46 @@ TEST(TtfTextMetrics, SizesOpenedAfterTheFileIsGoneStillMeasureAndDraw) {
         ASSERT_NE(text, nullptr) << TTF_GetError();
         EXPECT_GT(text->w, 37);
         SDL_FreeSurface(text);
+    }
+}
+
+// One drawing face per file is set to each size as it is asked for: a size asked for after others
+// draws what a face opened at that size draws, to the pixel.
+TEST(TtfTextMetrics, ASizeAskedForAfterOthersDrawsAsAFaceOpenedAtIt) {
+    const FontFiles files = FontFiles::Find();
+    TtfTextMetrics metrics(files);
+    auto draw = [](TTF_Font* font) {
+        SDL_Surface* text =
+            TTF_RenderUTF8_Blended(font, "Add-on Installer: Wool", SDL_Color{255, 255, 255, 255});
+        std::vector<std::uint8_t> pixels;
+        if (!text) return std::make_tuple(0, 0, pixels);
+        for (int y = 0; y < text->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(text->pixels) + y * text->pitch;
+            pixels.insert(pixels.end(), row, row + text->w * 4);
+        }
+        auto drawn = std::make_tuple(text->w, text->h, std::move(pixels));
+        SDL_FreeSurface(text);
+        return drawn;
+    };
+    for (bool bold : {false, true}) {
+        for (int size : {37, 12, 64, 37, 12, 1}) {
+            SCOPED_TRACE(std::string(bold ? "bold " : "regular ") + std::to_string(size) + " px");
+            TTF_Font* font = metrics.RenderFont(size, bold);
+            ASSERT_NE(font, nullptr);
+            TtfTextMetrics fresh(files);  // its first drawing face is opened at this size
+            TTF_Font* opened = fresh.RenderFont(size, bold);
+            EXPECT_EQ(TTF_FontHeight(font), TTF_FontHeight(opened));
+            EXPECT_EQ(TTF_FontAscent(font), TTF_FontAscent(opened));
+            EXPECT_EQ(TTF_FontLineSkip(font), TTF_FontLineSkip(opened));
+            int w = 0, h = 0, freshW = 0, freshH = 0;
+            ASSERT_EQ(TTF_SizeUTF8(font, "Wool", &w, &h), 0);
+            ASSERT_EQ(TTF_SizeUTF8(opened, "Wool", &freshW, &freshH), 0);
+            EXPECT_EQ(w, freshW);
+            EXPECT_EQ(h, freshH);
+            const auto drawn = draw(font);
+            EXPECT_GT(std::get<0>(drawn), 0);
+            EXPECT_TRUE(drawn == draw(opened)) << "the text is drawn differently";
+        }
     }
 }
 
