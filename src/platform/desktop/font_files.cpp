@@ -36,6 +36,9 @@ FontFiles FontFiles::Find(const std::string& family) {
     FontFiles files;
     files.regular = Match(config, family);
     files.bold = Match(config, family + ":bold");
+    // Nothing else in the program asks fontconfig anything: its configuration and font lists go
+    // (about 0.2 MiB), and a later call starts it again.
+    FcFini();
     if (files.regular.empty())
         throw std::runtime_error("fontconfig found no font for '" + family +
                                  "'; install fonts-dejavu-core (scripts/install-deps)");

@@ -1,6 +1,7 @@
 // FontFiles: the font files the desktop draws with, found through fontconfig (DejaVu Sans, which
 // covers Latin and Cyrillic, or what fontconfig substitutes for it). It only looks files up; it
-// never opens or caches a font.
+// never opens or caches a font, and it ends fontconfig when done (nothing else in the program uses
+// it), so call it from one thread at a time.
 #pragma once
 
 #include <string>
