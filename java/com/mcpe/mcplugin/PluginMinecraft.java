@@ -19,7 +19,7 @@ public class PluginMinecraft {
     public PluginMinecraft() {}
 
     public static void Init(Object activity) {
-        settings = PluginSettings.fromActivity(activity, System.getenv());
+        settings = PluginSettings.fromActivity(activity);
     }
 
     public static void SetCallbacks(McPluginCallback cb) {

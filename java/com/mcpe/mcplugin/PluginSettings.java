@@ -25,15 +25,17 @@ final class PluginSettings {
         this.downloadDir = downloadDir;
     }
 
-    static PluginSettings fromActivity(Object activity, Map<String, String> env) {
+    // The environment is read only for a folder the activity leaves empty: the host names both, and
+    // reading it would parse every variable of the process on the plugin's first call.
+    static PluginSettings fromActivity(Object activity) {
         if (!(activity instanceof DesktopActivity)) {
             String got = activity == null ? "null" : activity.getClass().getName();
             throw new IllegalArgumentException("Init needs an " + DesktopActivity.class.getName() + ", got " + got);
         }
         DesktopActivity desktop = (DesktopActivity) activity;
-        Path gameData = desktop.getGameDataDir().isEmpty() ? defaultGameDataDir(env)
+        Path gameData = desktop.getGameDataDir().isEmpty() ? defaultGameDataDir(System.getenv())
                                                            : absolute(desktop.getGameDataDir());
-        Path download = desktop.getDownloadDir().isEmpty() ? defaultDownloadDir(env)
+        Path download = desktop.getDownloadDir().isEmpty() ? defaultDownloadDir(System.getenv())
                                                            : absolute(desktop.getDownloadDir());
         return new PluginSettings(desktop.getApplicationIdentifier(), gameData, download);
     }
