@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ fs::path MakeTempFolder() {
 // One jar at one path for the whole suite, with an archive made for it by the build's own recipe:
 // the archive names the jar by its path, so every case puts its files back at that path.
 class ClassArchiveTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         root = new fs::path(MakeTempFolder());
         fs::copy_file(ADDON_PLUGIN_JAR, Jar());
@@ -104,6 +105,36 @@ class ClassArchiveTest : public ::testing::Test {
         std::_Exit(Read(Work() / "downloads" / "Saved.mcpack") == bytes ? 0 : 3);
     }
 
+    // In a child process: the plugin calls of an automatic install, in its order (the bridge's
+    // set-up, then the check for the game). Exits 0 when the plugin found the game.
+    static void StartAndCheckForTheGame() {
+        JvmOptions options;
+        options.classPath = Jar().string();
+        options.extraOptions = {"-Xlog:class+load=info:file=" + ClassLog().string()};
+        try {
+            Jvm::Get(options);
+            auto activity = platform::java::MakeDesktopActivity(kAppId, (Work() / "game").string(),
+                                                                (Work() / "downloads").string());
+            platform::java::ConstructObject(kPlugin);
+            platform::java::CallStaticVoid(kPlugin, "Init", {&activity});
+            std::_Exit(platform::java::CallStaticBool(kPlugin, "IsMcpeInstalled") ? 0 : 3);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::_Exit(2);
+        }
+    }
+
+    // The classes the VM of the last start loaded from elsewhere than the archive, one line each.
+    static std::string ClassesNotFromTheArchive() {
+        std::istringstream log(Read(ClassLog()));
+        std::string others;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(" source: ") != std::string::npos &&
+                line.find(" source: shared objects file") == std::string::npos)
+                others += line + "\n";
+        return others;
+    }
+
     // Where the VM of the last start took the plugin's main class from.
     static std::string PluginClassSource() {
         const std::string log = Read(ClassLog());
@@ -124,6 +155,17 @@ TEST_F(ClassArchiveTest, TheArchiveBesideTheJarIsFoundAndUsed) {
 
     EXPECT_EXIT(StartAndSave(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(PluginClassSource(), "shared objects file");
+}
+
+// The training run lists the classes; an install path that loads one it never made would parse
+// that class from the jar or the JDK's modules at every start.
+TEST_F(ClassArchiveTest, TheInstallsPluginCallsTakeEveryClassFromTheArchive) {
+    EXPECT_EXIT(StartAndCheckForTheGame(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(PluginClassSource(), "shared objects file");
+    EXPECT_EQ(ClassesNotFromTheArchive(), "") << "automatic install";
+
+    EXPECT_EXIT(StartAndSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ClassesNotFromTheArchive(), "") << "manual save";
 }
 
 TEST_F(ClassArchiveTest, WithoutAnArchiveTheVmStartsFromTheJar) {
