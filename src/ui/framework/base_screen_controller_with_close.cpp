@@ -14,13 +14,17 @@ void BaseScreenControllerWithClose::OnCreate() {
 
 void BaseScreenControllerWithClose::Enabled() {
     SubscribeListeners();
-    if (currentView != nullptr && currentView->CloseButton() != nullptr)
-        currentView->CloseButton()->onClick.AddListener(this, &BaseScreenControllerWithClose::OnCloseEvent);
+    if (currentView != nullptr && currentView->CloseButton() != nullptr) {
+        auto& onClick = currentView->CloseButton()->onClick;
+        onClick.ClearWith(whileOn);
+        onClick.AddListener(this, &BaseScreenControllerWithClose::OnCloseEvent);
+    }
 }
 
 void BaseScreenControllerWithClose::Disabled() {
-    if (currentView != nullptr && currentView->CloseButton() != nullptr)
-        currentView->CloseButton()->onClick.RemoveAllListeners();
+    // Removes every run-time listener of the close button (it clears with the scope since the
+    // screen was switched on), and the listeners tied to the scope.
+    whileOn.Close();
     UnSubscribeListeners();
 }
 

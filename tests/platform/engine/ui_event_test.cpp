@@ -83,5 +83,82 @@ TEST(UiEvent, AListenerMayRemoveItselfWhileTheEventRuns) {
     EXPECT_EQ(click.RuntimeListenerCount(), 0u);
 }
 
+// A scope's Close() takes off, as of that call, the listeners tied to it and every run-time
+// listener of the events it clears, though neither event is touched until its next use; what is
+// added after the close, and persistent listeners, stay.
+TEST(UiEvent, AScopeTakesItsListenersOffInBulkAtItsClose) {
+    std::vector<std::string> log;
+    Screen screen, other;
+    screen.log = other.log = &log;
+    ListenerScope scope;
+    UiEvent<> close, install;
+    close.AddListener(&other, &Screen::Tap);  // someone else's, there before the screen's
+    close.ClearWith(scope);
+    close.ClearWith(scope);  // once is enough
+    close.AddListener(&screen, &Screen::Close);
+    close.AddPersistentListener([&] { log.push_back("persistent"); });
+    install.AddListener(&screen, &Base::Tap, scope);
+    install.AddListener(&other, &Screen::Close);  // not tied: stays
+
+    scope.Close();
+    close.Invoke();
+    install.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"persistent", "close"}));
+    EXPECT_EQ(close.RuntimeListenerCount(), 0u);
+    EXPECT_EQ(install.RuntimeListenerCount(), 1u);
+
+    // Tied and added again after the close: they live until the next one, once each.
+    close.AddListener(&screen, &Screen::Close);
+    install.AddListener(&screen, &Base::Tap, scope);
+    log.clear();
+    close.Invoke();
+    install.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"persistent", "close", "close", "screen tap"}));
+    EXPECT_EQ(close.DuplicateBindings() + install.DuplicateBindings(), 0u);
+    scope.Close();
+    scope.Close();
+    EXPECT_EQ(close.RuntimeListenerCount(), 0u);
+    EXPECT_EQ(install.RuntimeListenerCount(), 1u);
+}
+
+// A close noticed while the event runs (a listener switching its screen off) does not reach the
+// listeners of that run, which were copied first, as with an eager removal; the next run is without them.
+TEST(UiEvent, AScopeClosedByAListenerEndsItsTiesFromTheNextRun) {
+    struct Closing {
+        ListenerScope* scope = nullptr;
+        int calls = 0;
+        void Fire() {
+            ++calls;
+            scope->Close();
+        }
+    };
+    ListenerScope scope;
+    Closing a{&scope}, b{&scope};
+    UiEvent<> click;
+    click.AddListener(&a, &Closing::Fire, scope);
+    click.AddListener(&b, &Closing::Fire, scope);
+    click.Invoke();
+    click.Invoke();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+}
+
+// The scope's count outlives its owner: an event that holds a tie of a destroyed scope still settles.
+TEST(UiEvent, AnEventOutlivesTheScopeItsListenersWereTiedTo) {
+    std::vector<std::string> log;
+    Screen screen;
+    screen.log = &log;
+    UiEvent<> click;
+    {
+        ListenerScope scope;
+        click.ClearWith(scope);
+        click.AddListener(&screen, &Screen::Close, scope);
+        scope.Close();
+    }
+    click.AddListener(&screen, &Base::Tap);
+    click.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"screen tap"}));
+}
+
 }  // namespace
 }  // namespace engine

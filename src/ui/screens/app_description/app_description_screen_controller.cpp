@@ -33,14 +33,15 @@ void AppDescriptionScreenController::Enabled() {
 void AppDescriptionScreenController::SubscribeListeners() {
     BaseScreenControllerWithClose::SubscribeListeners();
     if (currentView != nullptr && currentView->InstallButton() != nullptr)
-        currentView->InstallButton()->onClick.AddListener(this, &AppDescriptionScreenController::OnInstallButtonClick);
+        currentView->InstallButton()->onClick.AddListener(
+            this, &AppDescriptionScreenController::OnInstallButtonClick, ListenersWhileOn());
 }
 
 void AppDescriptionScreenController::UnSubscribeListeners() {
+    // The install listener is tied to the scope that the base closes as the page switches off, so
+    // it is gone already; a page of a thousand-mod catalogue switches off without reading its
+    // buttons.
     BaseScreenControllerWithClose::UnSubscribeListeners();
-    if (currentView != nullptr && currentView->InstallButton() != nullptr)
-        currentView->InstallButton()->onClick.RemoveListener(this,
-                                                             &AppDescriptionScreenController::OnInstallButtonClick);
 }
 
 engine::Routine AppDescriptionScreenController::GoBackJob() {

@@ -96,4 +96,32 @@ TEST_F(DescriptionPage, CloseReturnsToTheListATenthAfterThePostedRoutineAndShows
     EXPECT_TRUE(sandbox.BannerVisible());
 }
 
+// The page's listeners are taken off in bulk as it switches off (its first frame at start, and
+// every later leaving): its buttons do nothing then, a listener someone else put on its close
+// button goes with them, and each visit wires each button exactly once.
+TEST_F(DescriptionPage, ItsButtonsAreWiredOnlyWhileThePageIsOn) {
+    auto& view = *app.descriptions[1].view;
+    int foreign = 0;
+    view.closeButton->onClick.AddListener([&] { ++foreign; });
+    app.Start();
+    ASSERT_FALSE(app.descriptions[1].On());
+    view.installButton->onClick.Invoke();
+    view.closeButton->onClick.Invoke();
+    EXPECT_EQ(app.world.Clicks(), 0u);
+    EXPECT_EQ(foreign, 0) << "the switch-off removed every run-time listener of the close button";
+    EXPECT_FALSE(app.watchAd.On());
+
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        OpenDescription(1);
+        EXPECT_EQ(view.installButton->onClick.RuntimeListenerCount(), 1u);
+        EXPECT_EQ(view.closeButton->onClick.RuntimeListenerCount(), 1u);
+        app.descriptions[1].page->Hide();
+        EXPECT_EQ(view.installButton->onClick.RuntimeListenerCount(), 0u);
+        EXPECT_EQ(view.closeButton->onClick.RuntimeListenerCount(), 0u);
+    }
+    view.installButton->onClick.Invoke();
+    EXPECT_EQ(app.world.Clicks(), 0u);
+}
+
 }  // namespace
