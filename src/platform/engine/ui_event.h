@@ -44,29 +44,40 @@ struct ListenerKey {
 };
 
 // What a component keeps to take its listeners off in bulk (see the top of this file). Closing it
-// is one write to a counter of its own; the events compare their ties with the counter.
+// is one write to a counter inside it; the events reach the counter through a small shared record,
+// which keeps the count once the scope is gone, so an event outliving the scope's owner still reads
+// live memory.
 class ListenerScope {
 public:
     ListenerScope() = default;
+    ~ListenerScope() {
+        if (record_) {
+            record_->closesAtEnd = closes_;
+            record_->scope = nullptr;
+        }
+    }
     ListenerScope(const ListenerScope&) = delete;
     ListenerScope& operator=(const ListenerScope&) = delete;
 
     // Every listener tied to the scope until now, and every run-time listener of the events it
     // clears, is removed as of this call. Listeners tied afterwards live until the next Close().
-    void Close() {
-        if (closes_) ++*closes_;
-    }
+    void Close() { ++closes_; }
 
 private:
     template <class... Args>
     friend class UiEvent;
-    // How many times the scope was closed, shared with the events that hold its ties, so that an
-    // event outliving the scope's owner still reads live memory.
-    const std::shared_ptr<std::uint64_t>& Closes() const {
-        if (!closes_) closes_ = std::make_shared<std::uint64_t>(0);
-        return closes_;
+    struct Record {
+        const ListenerScope* scope;
+        std::uint64_t closesAtEnd = 0;
+        std::uint64_t Closes() const { return scope != nullptr ? scope->closes_ : closesAtEnd; }
+    };
+    std::shared_ptr<const Record> Shared() const {
+        if (!record_) record_ = std::make_shared<Record>(Record{this});
+        return record_;
     }
-    mutable std::shared_ptr<std::uint64_t> closes_;
+
+    std::uint64_t closes_ = 0;
+    mutable std::shared_ptr<Record> record_;  // made when the first tie is made
 };
 
 template <class... Args>
@@ -92,8 +103,8 @@ public:
         const C* self = obj;
         const int id = Add(ListenerKey::Of(self, method), &CallBound<C, R, P...>, {}, false);
         Listener& added = listeners_.back();
-        added.scope = scope.Closes();
-        added.scopeCloses = *added.scope;
+        added.scope = scope.Shared();
+        added.scopeCloses = added.scope->Closes();
         ++tied_;
         return id;
     }
@@ -105,10 +116,10 @@ public:
     // RemoveAllListeners() would. Asking again for the same scope changes nothing.
     void ClearWith(const ListenerScope& scope) {
         Settle();
-        const auto& closes = scope.Closes();
+        const auto record = scope.Shared();
         for (const auto& clearer : clearers_)
-            if (clearer.closes == closes) return;
-        clearers_.push_back({closes, *closes});
+            if (clearer.scope == record) return;
+        clearers_.push_back({record, record->Closes()});
     }
 
     // Removes one run-time listener bound to obj->method (the latest added), if any.
@@ -187,11 +198,11 @@ private:
         Callback callback;  // for an anonymous or persistent one
         bool persistent;
         // For one tied to a scope: the scope's count of closes, and its value when tied.
-        std::shared_ptr<const std::uint64_t> scope = nullptr;
+        std::shared_ptr<const ListenerScope::Record> scope = nullptr;
         std::uint64_t scopeCloses = 0;
     };
     struct Clearer {
-        std::shared_ptr<const std::uint64_t> closes;
+        std::shared_ptr<const ListenerScope::Record> scope;
         std::uint64_t seen;  // the closes already applied
     };
 
@@ -208,13 +219,13 @@ private:
         if (tied_ == 0 && clearers_.empty()) return;
         bool cleared = false;
         for (auto& clearer : clearers_) {
-            if (*clearer.closes != clearer.seen) {
-                clearer.seen = *clearer.closes;
+            if (const std::uint64_t closes = clearer.scope->Closes(); closes != clearer.seen) {
+                clearer.seen = closes;
                 cleared = true;
             }
         }
         const auto gone = [cleared](const Listener& l) {
-            return (cleared && !l.persistent) || (l.scope != nullptr && *l.scope != l.scopeCloses);
+            return (cleared && !l.persistent) || (l.scope != nullptr && l.scope->Closes() != l.scopeCloses);
         };
         if (!cleared && std::none_of(listeners_.begin(), listeners_.end(), gone)) return;
         std::erase_if(listeners_, gone);
