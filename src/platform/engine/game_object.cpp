@@ -69,7 +69,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
 }
 
 bool GameObject::ActiveInHierarchy() const {
-    const std::uint64_t epoch = scene_.hierarchyEpoch_;
+    const std::uint64_t epoch = hierarchyEpoch;
     if (activeEpoch_ != epoch) {
         activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
         activeEpoch_ = epoch;
@@ -88,7 +88,7 @@ void GameObject::SetActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    ++scene_.hierarchyEpoch_;
+    ++hierarchyEpoch;
     const bool nowActive = ActiveInHierarchy();
     if (nowActive == wasActive) return;
     if (nowActive)

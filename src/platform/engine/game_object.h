@@ -21,7 +21,12 @@ class Canvas;
 class CanvasGroup;
 std::string DemangledName(const std::type_info& type);
 
-class GameObject {
+// Counts the switches and destructions of the thread's scenes, after which each object works out
+// ActiveInHierarchy again. Shared by the scenes of a thread (each runs on one) rather than kept in
+// each, so that the answer is read from the object's own first line alone.
+inline constinit thread_local std::uint64_t hierarchyEpoch = 1;
+
+class alignas(64) GameObject {
 public:
     GameObject(Scene& scene, std::string name, GameObject* parent);
     ~GameObject();
@@ -38,7 +43,7 @@ public:
 
     bool ActiveSelf() const { return activeSelf_; }
     // Active itself and every ancestor active (and not destroyed). Worked out from the ancestors when
-    // asked and kept until the next switch in the scene, so that switching an object costs nothing
+    // asked and kept until the next switch in the thread's scenes, so that switching an object costs nothing
     // per descendant.
     bool ActiveInHierarchy() const;
     bool IsDestroyed() const { return destroyed_; }
@@ -102,8 +107,11 @@ private:
     friend class Scene;
     friend class Component;
 
+    // A kept component can be destroyed only with its object, after the object has ended: until
+    // then the component itself need not be read.
     template <class T>
-    static T* Live(T* component) {
+    T* Live(T* component) const {
+        if (!ended_) return component;
         return component != nullptr && !component->IsDestroyed() ? component : nullptr;
     }
     template <class T>
@@ -119,26 +127,28 @@ private:
     template <class Visit>
     void ForEachReached(Visit visit);
 
+    // The first 64 bytes (the object starts a cache line) hold what a switch and a page's first
+    // frame read: the flags, the active state and its epoch, the parent, the components and the
+    // canvas group. A switched page costs one line of its object.
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool ended_ = false;  // destroyed and past its disable hooks: inactive from then on
-    // Which of its components switches reach: bit i for the component at index i, the last bit
-    // for any at index 63 or later. None: a switch has nothing to do here.
-    std::uint64_t reachedComponents_ = 0;
+    mutable bool activeCached_ = false;
     // How many objects of the subtree (this one included) have reachedComponents_: a switch
     // looks only into the subtrees that hold one.
     std::uint32_t reachedInSubtree_ = 0;
-    mutable bool activeCached_ = false;
+    // Which of its components switches reach: bit i for the component at index i, the last bit
+    // for any at index 63 or later. None: a switch has nothing to do here.
+    std::uint64_t reachedComponents_ = 0;
     mutable std::uint64_t activeEpoch_ = 0;  // the scene's hierarchy epoch activeCached_ is from
     GameObject* parent_;
-    std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    Scene& scene_;
-    std::string name_;
-    // The first of each kind attached (Component::KeptAs).
+    CanvasGroup* canvasGroup_ = nullptr;  // the first of each kind attached (Component::KeptAs)
     RectTransform* rect_ = nullptr;
     Canvas* canvas_ = nullptr;
-    CanvasGroup* canvasGroup_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    Scene& scene_;
+    std::string name_;
 };
 
 template <class Visit>

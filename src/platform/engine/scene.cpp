@@ -139,6 +139,26 @@ void Scene::DropStaleFromFrameLists() {
     std::erase_if(everyFrame_, [](const Component* c) { return c->destroyed_ || !c->enabled_; });
 }
 
+// Inlined into the walks: a call to it, with no effect the compiler can see, would be dropped.
+[[gnu::always_inline]] inline void Scene::PrefetchAhead(const std::vector<Component*>& list,
+                                                        std::size_t next) {
+    // Entries some steps ahead: their component (the first three lines, which hold the flags and
+    // the fields the hooks of pages and controllers read), then, once that has had time to arrive,
+    // their object, then the object's list of components.
+    constexpr std::size_t kComponent = 16, kObject = 8, kComponentList = 4;
+    const std::size_t size = list.size();
+    if (next + kComponent < size) {
+        const char* bytes = reinterpret_cast<const char*>(list[next + kComponent]);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+        __builtin_prefetch(bytes + 128);
+        __builtin_prefetch(bytes + 191);
+    }
+    if (next + kObject < size) __builtin_prefetch(list[next + kObject]->object_);
+    if (next + kComponentList < size)
+        __builtin_prefetch(list[next + kComponentList]->object_->components_.data());
+}
+
 template <class Visit>
 void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit) {
     std::uint64_t cursor = 0;  // the sequence of the last component visited
@@ -151,6 +171,7 @@ void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bou
             edits = frameListEdits_;
         }
         if (next >= list.size() || list[next]->sequence_ >= bound) return;
+        PrefetchAhead(list, next);
         Component& c = *list[next++];
         cursor = c.sequence_;
         visit(c);
@@ -246,7 +267,7 @@ void Scene::Destroy(GameObject& object) {
     }
     for (auto* o : objects) {
         o->ended_ = true;
-        ++hierarchyEpoch_;
+        ++hierarchyEpoch;
         for (auto& c : o->components_) {
             if (c->created_) RunHook(*c, "OnDestroy", &Component::OnDestroy);
             c->destroyed_ = true;

@@ -116,6 +116,10 @@ private:
     // the hooks it runs may enable, disable and destroy others (each edit of the lists is noticed).
     template <class Visit>
     void WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit);
+    // Asks for the memory of the entries a walk visits next, so that, on the first frame after a
+    // long load (a thousand pages switching off, each out of the cache), their misses overlap
+    // instead of coming one at a time. A hint only: it changes nothing the walk does.
+    static void PrefetchAhead(const std::vector<Component*>& list, std::size_t next);
     void DestroyTree(GameObject& object);
     // A list of objects lent to a switch or a destruction for as long as it runs (a hook may start
     // another inside it); the lists keep their room for the next one, so a switch allocates nothing.
@@ -159,8 +163,6 @@ private:
     inject::Container* injector_ = nullptr;
     std::uint64_t frame_ = 0;
     std::uint64_t nextSequence_ = 1;
-    // Counts the switches and destructions, after which each object works out ActiveInHierarchy again.
-    std::uint64_t hierarchyEpoch_ = 1;
     bool started_ = false;
     bool inFrame_ = false;
     bool paused_ = false;
