@@ -228,8 +228,13 @@ void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
     const bool reached = object.reachedComponents_ != 0;
     if (reached) out.push_back(&object);
     if (object.reachedInSubtree_ == (reached ? 1u : 0u)) return;  // none below
-    for (auto& child : object.Children())
-        if (child->activeSelf_) CollectReached(*child, out);
+    // A long list's entries are asked for some steps ahead (see PrefetchAhead).
+    constexpr std::size_t kAhead = 8;
+    const auto& children = object.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead].get());
+        if (children[i]->activeSelf_) CollectReached(*children[i], out);
+    }
 }
 
 void Scene::Deactivate(GameObject& object) {
@@ -239,7 +244,17 @@ void Scene::Deactivate(GameObject& object) {
     LentObjectList lent(*this);
     std::vector<GameObject*>& objects = lent.objects;
     CollectReached(object, objects);
-    for (auto* o : objects) {
+    // The objects were just read; their lists of components, then the first component each
+    // switch reaches there, are asked for some steps ahead (see PrefetchAhead).
+    constexpr std::size_t kList = 8, kComponent = 4;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        if (k + kList < objects.size()) __builtin_prefetch(objects[k + kList]->components_.data());
+        if (k + kComponent < objects.size()) {
+            const GameObject& ahead = *objects[k + kComponent];
+            const auto first = static_cast<std::size_t>(std::countr_zero(ahead.reachedComponents_));
+            if (first < ahead.components_.size()) __builtin_prefetch(ahead.components_[first].get());
+        }
+        GameObject* o = objects[k];
         o->ForEachReached([this](Component& c) {
             if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
             c.enabled_ = false;
