@@ -69,7 +69,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
 }
 
 bool GameObject::ActiveInHierarchy() const {
-    const std::uint64_t epoch = hierarchyEpoch;
+    const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
     if (activeEpoch_ != epoch) {
         activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
         activeEpoch_ = epoch;
@@ -88,7 +88,7 @@ void GameObject::SetActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    ++hierarchyEpoch;
+    hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
     const bool nowActive = ActiveInHierarchy();
     if (nowActive == wasActive) return;
     if (nowActive)

@@ -4,6 +4,7 @@
 // its descendants that change state, inside SetActive. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -21,10 +22,11 @@ class Canvas;
 class CanvasGroup;
 std::string DemangledName(const std::type_info& type);
 
-// Counts the switches and destructions of the thread's scenes, after which each object works out
-// ActiveInHierarchy again. Shared by the scenes of a thread (each runs on one) rather than kept in
-// each, so that the answer is read from the object's own first line alone.
-inline constinit thread_local std::uint64_t hierarchyEpoch = 1;
+// Counts the switches and destructions of every scene, after which each object works out
+// ActiveInHierarchy again. One for the process rather than one in each scene, so that the answer
+// is read from the object's own first line alone; a count never repeats, so a scene may move
+// between threads (each is used by one at a time).
+inline constinit std::atomic<std::uint64_t> hierarchyEpoch{1};
 
 class alignas(64) GameObject {
 public:
@@ -43,7 +45,7 @@ public:
 
     bool ActiveSelf() const { return activeSelf_; }
     // Active itself and every ancestor active (and not destroyed). Worked out from the ancestors when
-    // asked and kept until the next switch in the thread's scenes, so that switching an object costs nothing
+    // asked and kept until the next switch in any scene, so that switching an object costs nothing
     // per descendant.
     bool ActiveInHierarchy() const;
     bool IsDestroyed() const { return destroyed_; }

@@ -282,7 +282,7 @@ void Scene::Destroy(GameObject& object) {
     }
     for (auto* o : objects) {
         o->ended_ = true;
-        ++hierarchyEpoch;
+        hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
         for (auto& c : o->components_) {
             if (c->created_) RunHook(*c, "OnDestroy", &Component::OnDestroy);
             c->destroyed_ = true;
