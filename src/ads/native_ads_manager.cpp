@@ -269,25 +269,36 @@ void NativeAdsManager::InitButtonText() {
                "RegisterCallToActionGameObject");
 }
 
+bool NativeAdsManager::Covered(const OverlappableItem& item, const std::vector<engine::Rect>& controls) {
+    if (item.itemTrans == nullptr || controls.empty()) return false;
+    const engine::Rect rect = UIOverlaps::WorldRect(*item.itemTrans);
+    return std::any_of(controls.begin(), controls.end(),
+                       [&rect](const engine::Rect& control) { return UIOverlaps::Overlaps(rect, control); });
+}
+
+void NativeAdsManager::ControlRects(std::vector<engine::Rect>& out) const {
+    out.clear();
+    for (auto* control : transformsToCheck)
+        if (control != nullptr) out.push_back(UIOverlaps::WorldRect(*control));
+}
+
 // Runs every frame: each rectangle is taken once, not once for every pair it is tested in.
 void NativeAdsManager::CheckForOverlap() {
     if (fullBlock) return;
-    controlRects.clear();
-    for (auto* control : transformsToCheck)
-        if (control != nullptr) controlRects.push_back(UIOverlaps::WorldRect(*control));
-    for (auto& item : overlappableItems) {
-        bool covered = false;
-        if (item.itemTrans != nullptr && !controlRects.empty()) {
-            const engine::Rect rect = UIOverlaps::WorldRect(*item.itemTrans);
-            for (const auto& control : controlRects) {
-                if (UIOverlaps::Overlaps(rect, control)) {
-                    covered = true;
-                    break;
-                }
-            }
-        }
-        item.itemCollider->enabled = !covered;
-    }
+    ControlRects(controlRects);
+    for (auto& item : overlappableItems) item.itemCollider->enabled = !Covered(item, controlRects);
+}
+
+bool NativeAdsManager::FrameWorkPending() const {
+    if (unifiedNativeAdLoaded) return true;
+    if (fullBlock) return false;
+    // The check would switch a collider: something moved (or switched it) since the last one.
+    std::vector<engine::Rect> controls;
+    ControlRects(controls);
+    return std::any_of(overlappableItems.begin(), overlappableItems.end(),
+                       [&controls](const OverlappableItem& item) {
+                           return item.itemCollider->enabled == Covered(item, controls);
+                       });
 }
 
 void NativeAdsManager::EnableDisableColliders(bool enabled) {

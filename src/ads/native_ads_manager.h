@@ -72,6 +72,8 @@ public:
     void InitBigImage();
     void InitButtonText();
     void CheckForOverlap();
+    void ControlRects(std::vector<engine::Rect>& out) const;
+    static bool Covered(const OverlappableItem& item, const std::vector<engine::Rect>& controls);
     void HandleUnifiedNativeAdLoaded(const std::shared_ptr<platform::ads::NativeAd>& ad);
     void HandleNativeAdFailedToLoad(const std::optional<platform::ads::LoadError>& error);
 
@@ -79,6 +81,8 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnFrame() override;
+    // Idle unless an ad arrived or the overlap check would switch a collider.
+    bool FrameWorkPending() const override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -44,6 +44,8 @@ class InstalledPacks : public engine::Component {
     void Inject(inject::Injector& injector) override;
     void OnCreate() override;
     void OnFrame() override;
+    // A scan under way is looked at every frame; otherwise only a new request gives it work.
+    bool FrameWorkPending() const override { return worker.joinable() || wanted; }
     void OnPause(bool paused) override;
     void OnDestroy() override;
 

@@ -368,4 +368,32 @@ TEST(NativeAdsManager, WithNoListedControlsEveryColliderIsSwitchedOnEachFrame) {
     EXPECT_EQ(s.ColliderStates(), std::vector<bool>(6, true));
 }
 
+// A window with nothing to do sleeps between frames: the panel's every-frame check says when a frame
+// would switch a collider, and nothing else keeps it awake.
+TEST(NativeAdsManager, HasFrameWorkOnlyWhenTheOverlapCheckWouldSwitchACollider) {
+    NativeScene s;
+    s.panel->transformsToCheck = {s.control};
+    s.Frame();
+    EXPECT_FALSE(s.panel->FrameWorkPending()) << "checked, nothing moved";
+
+    s.control->SetLocalPosition({700, 440, 0});
+    EXPECT_TRUE(s.panel->FrameWorkPending()) << "the control moved over the headline";
+    s.Frame();
+    EXPECT_EQ(s.ColliderStates(), (std::vector<bool>{true, false, true, true, true, true}));
+    EXPECT_FALSE(s.panel->FrameWorkPending());
+
+    s.headline->GetComponent<engine::BoxCollider>()->enabled = true;
+    EXPECT_TRUE(s.panel->FrameWorkPending()) << "a collider switched by someone else is switched back";
+    s.Frame();
+    EXPECT_FALSE(s.panel->FrameWorkPending());
+
+    s.panel->EnableDisableColliders(false);
+    s.control->SetLocalPosition({2000, 2000, 0});
+    EXPECT_FALSE(s.panel->FrameWorkPending()) << "a full block checks nothing";
+    s.panel->EnableDisableColliders(true);
+    EXPECT_FALSE(s.panel->FrameWorkPending()) << "all on, and nothing is covered";
+    s.control->SetLocalPosition({700, 440, 0});
+    EXPECT_TRUE(s.panel->FrameWorkPending());
+}
+
 }  // namespace

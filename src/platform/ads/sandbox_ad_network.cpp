@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/engine/log.h"
@@ -494,6 +495,21 @@ void SandboxAdNetwork::FailNextNativeLoad() {
 void SandboxAdNetwork::RunOnMainThread(std::function<void()> action) {
     std::lock_guard lock(mainQueueMutex_);
     mainQueue_.push_back(std::move(action));
+    if (wake_) wake_();
+}
+
+double SandboxAdNetwork::NextEventTime() const {
+    {
+        std::lock_guard lock(mainQueueMutex_);
+        if (!mainQueue_.empty()) return -std::numeric_limits<double>::infinity();
+    }
+    return worker_.NextDue();
+}
+
+void SandboxAdNetwork::SetWake(std::function<void()> wake) {
+    worker_.SetWake(wake);
+    std::lock_guard lock(mainQueueMutex_);
+    wake_ = std::move(wake);
 }
 
 void SandboxAdNetwork::Update() {

@@ -74,6 +74,12 @@ class SandboxAdNetwork final : public MediationSdk, public NativeAdSdk {
     ~SandboxAdNetwork() override;
 
     void Tick(double now);
+    // For a host whose frame loop sleeps while nothing is due: the host-clock time of the next event the
+    // network has timed (-infinity while main-thread actions wait for Update, +infinity when nothing is
+    // timed), and a wake-up it calls from its own thread after raising events, and from any thread that
+    // gives it a main-thread action. The wake-up must not call the network.
+    double NextEventTime() const;
+    void SetWake(std::function<void()> wake);
 
     void SetSdkKey(std::string sdkKey) override;
     void Initialize() override;
@@ -199,8 +205,9 @@ class SandboxAdNetwork final : public MediationSdk, public NativeAdSdk {
     int nativeServed_ = 0;
     std::uint64_t nextId_ = 1;
 
-    std::mutex mainQueueMutex_;
+    mutable std::mutex mainQueueMutex_;
     std::vector<std::function<void()>> mainQueue_;
+    std::function<void()> wake_;  // guarded by mainQueueMutex_
 
     SandboxWorker worker_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/engine/log.h"
 
@@ -23,6 +24,16 @@ void SandboxWorker::After(double delaySeconds, Action action) {
 double SandboxWorker::Now() const {
     std::lock_guard lock(mutex_);
     return now_;
+}
+
+double SandboxWorker::NextDue() const {
+    std::lock_guard lock(mutex_);
+    return timeline_.empty() ? std::numeric_limits<double>::infinity() : timeline_.begin()->first.first;
+}
+
+void SandboxWorker::SetWake(Action wake) {
+    std::lock_guard lock(mutex_);
+    afterAction_ = std::move(wake);
 }
 
 void SandboxWorker::Tick(double now) {
@@ -78,6 +89,7 @@ void SandboxWorker::Run() {
         action = nullptr;
         lock.lock();
         busy_ = false;
+        if (afterAction_) afterAction_();
         if (handed_.empty()) idle_.notify_all();
     }
 }

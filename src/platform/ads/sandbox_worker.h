@@ -34,6 +34,13 @@ class SandboxWorker {
     // Waits for the action under way, then drops what is left. The destructor calls it; never call it from
     // an action.
     void Stop();
+    // The time of the earliest action not yet handed over (+infinity when none): the Tick that reaches it
+    // hands it over.
+    double NextDue() const;
+    // Called on the worker after each action it ran, under the worker's lock (so it must not call the
+    // worker): the host's frame loop, asleep while nothing is due, hears that an action may have changed what
+    // it shows or handed it work. Empty: none.
+    void SetWake(Action wake);
 
     bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -47,6 +54,7 @@ class SandboxWorker {
     std::condition_variable idle_;
     std::map<std::pair<double, std::uint64_t>, Action> timeline_;
     std::deque<Action> handed_;
+    Action afterAction_;
     std::uint64_t nextSequence_ = 0;
     double now_ = 0;
     bool busy_ = false;

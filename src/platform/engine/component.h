@@ -97,6 +97,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnPause(bool /*paused*/) {}
+    // Whether OnFrame, run now with no new input, no post and no time gone by, could change anything.
+    // A window whose frames have nothing to do stops turning them (Scene::NextFrameWork), so a class
+    // whose OnFrame only answers input, or a state of its own that has not changed, says so here.
+    virtual bool FrameWorkPending() const { return true; }
 
     // The registered type name (for logs and dumps).
     const std::string& TypeName() const { return typeName_; }

@@ -17,6 +17,11 @@ void Input::QueueKey(NavKey key) {
     keysQueued_.push_back(key);
 }
 
+bool Input::Queued() const {
+    std::lock_guard lock(mutex_);
+    return !queued_.empty() || !keysQueued_.empty() || backQueued_;
+}
+
 std::vector<PointerEvent> Input::BeginFrame() {
     std::vector<PointerEvent> events;
     bool back = false;

@@ -43,11 +43,13 @@ public:
     std::vector<NavKey> TakeKeys() { return std::exchange(keys_, {}); }
     void EndFrame() { backDown_ = false; }
     bool BackKeyDown() const { return backDown_; }
+    // Whether anything waits for the next frame's BeginFrame.
+    bool Queued() const;
 
 private:
     void Queue(PointerEvent event);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<PointerEvent> queued_;
     std::vector<NavKey> keysQueued_;
     std::vector<NavKey> keys_;  // taken by this frame

@@ -8,6 +8,7 @@ void MainThreadDispatcher::Enqueue(std::function<void()> action, RoutineOwner ow
     {
         std::lock_guard lock(mutex_);
         queue_.push_back({std::move(action), std::move(owner), std::move(label)});
+        if (wake_) wake_();
     }
     enqueued_.notify_all();
 }
@@ -16,6 +17,7 @@ void MainThreadDispatcher::Enqueue(Routine routine, RoutineOwner owner, std::str
     {
         std::lock_guard lock(mutex_);
         queue_.push_back({std::move(routine), std::move(owner), std::move(label)});
+        if (wake_) wake_();
     }
     enqueued_.notify_all();
 }
@@ -40,6 +42,11 @@ void MainThreadDispatcher::Drain() {
             routines_.Start(std::move(std::get<Routine>(entry.work)), entry.owner, false, entry.label);
         }
     }
+}
+
+void MainThreadDispatcher::SetWake(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
 }
 
 std::size_t MainThreadDispatcher::Pending() const {

@@ -4,7 +4,8 @@
 // enqueue another (which then runs at the next drain) without deadlock. A routine entry is started
 // as a job, owned by the component given with it; an entry whose owner is gone is skipped.
 // WaitForWork is for a host with no frame loop (the command line): it sleeps until something is
-// enqueued, instead of polling.
+// enqueued, instead of polling. A host whose frame loop sleeps while it has nothing to do gives a
+// wake-up (SetWake), which every Enqueue calls, from the enqueuing thread.
 #pragma once
 
 #include <chrono>
@@ -32,6 +33,8 @@ public:
     std::size_t Pending() const;
     // Returns once an entry waits to be drained (true) or at `deadline` (false, with none waiting).
     bool WaitForWork(std::chrono::steady_clock::time_point deadline) const;
+    // Called after each Enqueue, under the queue's lock (so it must not enqueue); empty: none.
+    void SetWake(std::function<void()> wake);
 
 private:
     struct Entry {
@@ -44,6 +47,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable enqueued_;
     std::vector<Entry> queue_;
+    std::function<void()> wake_;
 };
 
 }  // namespace engine

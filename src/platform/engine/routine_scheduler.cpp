@@ -1,6 +1,7 @@
 #include "platform/engine/routine_scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/log.h"
@@ -210,6 +211,25 @@ void RoutineScheduler::Compact() {
 std::size_t RoutineScheduler::Count() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->ended; }));
+}
+
+double RoutineScheduler::NextResume() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& entry : entries_) {
+        if (entry->ended || entry->killed) continue;
+        switch (entry->wait.kind) {
+            case WaitKind::Seconds:
+                next = std::min(next, entry->wait.until);
+                break;
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Operation:
+                return -std::numeric_limits<double>::infinity();
+            case WaitKind::None:
+                break;
+        }
+    }
+    return next;
 }
 
 // ---- jobs ----

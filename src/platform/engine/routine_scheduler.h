@@ -64,6 +64,9 @@ public:
     void ResumeEndOfFrame(std::uint64_t frame);
 
     std::size_t Count() const;
+    // The clock time at which the first waiting routine resumes: -infinity when one waits for a frame,
+    // the end of a frame or an operation (those are looked at every frame), +infinity when none waits.
+    double NextResume() const;
     double Now() const;
     std::uint64_t CurrentFrame() const { return frame_; }
     std::weak_ptr<const void> Life() const { return life_; }

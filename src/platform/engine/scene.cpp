@@ -401,6 +401,17 @@ void Scene::RunFrame() {
     inFrame_ = false;
 }
 
+double Scene::NextFrameWork() const {
+    if (input_.Queued() || dispatcher_.Pending() > 0 || tweens_->ActiveCount() > 0) return kWorkNow;
+    // The same tests as the frame's walks, which run a hook.
+    for (const Component* c : firstFramePending_)
+        if (!c->destroyed_ && c->enabled_ && !c->firstFrameDone_ && c->IsActive()) return kWorkNow;
+    for (const Component* c : everyFrame_)
+        if (!c->destroyed_ && c->enabled_ && c->firstFrameDone_ && c->IsActive() && c->FrameWorkPending())
+            return kWorkNow;
+    return routines_.NextResume();
+}
+
 void Scene::FreeDestroyed() {
     // The lists drop the destroyed in one pass before they are freed, so that destroying many costs
     // a pass per frame, not one per component.

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,15 @@ public:
     JobScheduler& Jobs() { return jobs_; }
     MainThreadDispatcher& Dispatcher() { return dispatcher_; }
     tween::TweenRunner& Tweens() { return *tweens_; }
+
+    // When a frame next has work of its own, as a time of the clock, asked between frames: the
+    // earliest timed wait of a routine, or kWorkNow while anything waits for a frame (queued input, a
+    // pending first frame, an every-frame hook with work pending, a posted entry, a routine waiting
+    // for a frame, the end of one or an operation, a tween), or kNoWork when only input or a post
+    // can give one work. A host that draws adds its own state; the frame services are the host's.
+    static constexpr double kWorkNow = -std::numeric_limits<double>::infinity();
+    static constexpr double kNoWork = std::numeric_limits<double>::infinity();
+    double NextFrameWork() const;
 
     // The index of the frame running now (or of the next one, between frames).
     std::uint64_t FrameCount() const { return frame_; }

@@ -1,5 +1,6 @@
 #include "platform/host/app_instance.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine/log.h"
@@ -119,6 +120,17 @@ void AppInstance::Start() {
 
 void AppInstance::RunFrame() {
     scene_->RunFrame();
+}
+
+double AppInstance::NextFrameWork() const {
+    if (http_->ActiveCount() > 0) return engine::Scene::kWorkNow;
+    return std::min({scene_->NextFrameWork(), ads_->NextEventTime(), review_->NextEventTime()});
+}
+
+void AppInstance::SetWake(const std::function<void()>& wake) {
+    scene_->Dispatcher().SetWake(wake);
+    ads_->SetWake(wake);
+    review_->SetWake(wake);
 }
 
 void AppInstance::SetPaused(bool paused) {

@@ -69,6 +69,14 @@ public:
     void RunFrame();
     void SetPaused(bool paused);
 
+    // For a host whose frame loop sleeps while the app has nothing to do. NextFrameWork: the clock time
+    // at which a frame next has work that no input announces (engine::Scene::NextFrameWork, with the
+    // frame services: HTTP transfers under way, the sandboxes' timed events and waiting actions).
+    // SetWake: a thread-safe wake-up that the dispatcher and the sandboxes' threads call when they
+    // hand the main thread work or change what it shows; it must outlive the instance (or be cleared).
+    double NextFrameWork() const;
+    void SetWake(const std::function<void()>& wake);
+
     engine::Scene& Scene() { return *scene_; }
     engine::Clock& Clock() { return parts_.clock; }
     platform::PrefStore& Prefs() { return *prefs_; }

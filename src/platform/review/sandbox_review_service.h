@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -33,6 +34,11 @@ class SandboxReviewService final : public ReviewService {
 
     std::shared_ptr<ReviewClient> CreateClient() override;
     void Tick(double now);
+    // For a host whose frame loop sleeps while nothing is due: the host-clock time of the next step to
+    // complete (+infinity when none waits), and a wake-up the service's thread calls after each
+    // completion. The wake-up must not call the service.
+    double NextEventTime() const { return worker_.NextDue(); }
+    void SetWake(std::function<void()> wake) { worker_.SetWake(std::move(wake)); }
 
     // The next request (launch) completes with this code; NoError clears an earlier setting.
     void FailNextRequest(ReviewErrorCode code);

@@ -11,7 +11,7 @@
 namespace engine {
 class Button;
 class CanvasGroup;
-}
+}  // namespace engine
 namespace layout {
 class ComponentFields;
 }
@@ -40,6 +40,8 @@ class UIPage : public engine::Component {
     // it. A page switched on in the same frame (by another page going back to it) does not take that
     // key press too.
     void OnFrame() override;
+    // The back key is the only thing it answers: with no input there is nothing to do.
+    bool FrameWorkPending() const override { return false; }
     void OnEnable() override;
 
     virtual void Initialize();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -463,6 +465,33 @@ TEST_F(SandboxAdNetworkTest, SdkKeyNeverReachesTheLog) {
     network_->LoadInterstitial("i");
     Advance(settings_.loadLatency);
     for (const auto& line : engine::Log::Lines()) EXPECT_EQ(line.text.find("SecretKey"), std::string::npos);
+}
+
+// A host that sleeps between frames asks when to tick next and hears of events raised meanwhile.
+TEST_F(SandboxAdNetworkTest, NextEventTimeIsTheTickThatRaisesTheNextEventAndTheWakeFollowsEvents) {
+    MakeInitialized({.initializeLatency = 0.5, .loadLatency = 2});
+    std::atomic<int> wakes{0};
+    network_->SetWake([&wakes] { ++wakes; });
+    EXPECT_EQ(network_->NextEventTime(), std::numeric_limits<double>::infinity());
+    network_->LoadInterstitial("i");
+    EXPECT_DOUBLE_EQ(network_->NextEventTime(), 2.5);
+    Advance(1.75);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(wakes, 0);
+    EXPECT_DOUBLE_EQ(network_->NextEventTime(), 2.5);
+    Advance(0.25);
+    EXPECT_EQ(Take(), Lines{"interstitial.loaded i"});
+    EXPECT_EQ(wakes, 1) << "after the action that raised the event";
+    EXPECT_EQ(network_->NextEventTime(), std::numeric_limits<double>::infinity());
+
+    bool ran = false;
+    network_->RunOnMainThread([&ran] { ran = true; });
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(network_->NextEventTime(), -std::numeric_limits<double>::infinity()) << "Update has work now";
+    network_->Update();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(network_->NextEventTime(), std::numeric_limits<double>::infinity());
+    network_->SetWake({});
 }
 
 TEST(SandboxAdSettings, OutOfRangeValuesAreRejectedByName) {

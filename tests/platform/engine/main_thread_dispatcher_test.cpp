@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,11 @@
 
 namespace engine {
 namespace {
+
+Routine IncrementRoutine(int& counter) {
+    ++counter;
+    co_return;
+}
 
 TEST(MainThreadDispatcher, ActionsFromEightThreadsRunOnTheMainThreadInPerThreadOrder) {
     VirtualClock clock;
@@ -94,6 +101,42 @@ TEST(MainThreadDispatcher, WorkOfADestroyedOwnerIsSkipped) {
     scene.Destroy(object);
     scene.RunFrame();
     EXPECT_FALSE(ran);
+}
+
+// A frame loop asleep between frames: the wake comes from the enqueuing thread, once per entry, and an
+// entry is there to drain by the time its wake is heard.
+TEST(MainThreadDispatcher, EveryEnqueueCallsTheWakeFromItsThreadAfterTheEntryIsQueued) {
+    VirtualClock clock;
+    Scene scene(clock);
+    scene.Start();
+    auto& dispatcher = scene.Dispatcher();
+    std::mutex mutex;
+    std::condition_variable heard;
+    std::vector<std::thread::id> wakes;
+    dispatcher.SetWake([&] {
+        std::lock_guard lock(mutex);
+        wakes.push_back(std::this_thread::get_id());
+        heard.notify_all();
+    });
+    int ran = 0;
+    std::thread producer([&] {
+        dispatcher.Enqueue([&] { ++ran; });
+        dispatcher.Enqueue(IncrementRoutine(ran));
+    });
+    const std::thread::id producerId = producer.get_id();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(10), [&] { return !wakes.empty(); }));
+    }
+    dispatcher.Drain();
+    EXPECT_GE(ran, 1) << "the entry whose wake was heard was there to drain";
+    producer.join();
+    dispatcher.Drain();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(wakes, (std::vector<std::thread::id>{producerId, producerId}));
+    dispatcher.SetWake({});
+    dispatcher.Enqueue([] {});
+    EXPECT_EQ(wakes.size(), 2u) << "a cleared wake is not called";
 }
 
 }  // namespace

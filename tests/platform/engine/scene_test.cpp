@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/tween/tween.h"
+#include "platform/tween/tween_runner.h"
 
 namespace engine {
 namespace {
@@ -306,6 +308,118 @@ TEST_F(SceneFixture, InputComesFirstTapsThenNavigationKeysThenTheFirstFrameHooks
     log.clear();
     scene.RunFrame();
     EXPECT_TRUE(log.empty()) << "keys are delivered once";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// An every-frame hook that says whether it has work, and counts the frames it ran in.
+class Worker : public Component {
+public:
+    void OnFrame() override { ++frames; }
+    bool FrameWorkPending() const override { return pending; }
+    bool pending = false;
+    int frames = 0;
+};
+
+class NeverDone : public AsyncOperation {
+public:
+    bool IsDone() const override { return false; }
+};
+
+Routine WaitThenNote(double seconds, bool& resumed) {
+    co_await WaitSeconds{seconds};
+    resumed = true;
+}
+Routine AsChild(Routine wait) {
+    co_await std::move(wait);
+}
+Routine NextFrameThenStop() {
+    co_await NextFrame();
+}
+Routine EndOfFrameThenStop() {
+    co_await EndOfFrame();
+}
+Routine OperationThenStop(const AsyncOperation& op) {
+    co_await op;
+}
+
+TEST(SceneFrameWork, NextFrameWorkNamesWhatTheNextFrameHasToDoBetweenFrames) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, Worker&)> setup;
+        double expected;  // a time, or Scene::kWorkNow / kNoWork
+    };
+    bool resumed = false;
+    NeverDone operation;
+    float value = 0;
+    const Case cases[] = {
+        {"nothing: an idle every-frame hook, no routine", [](Scene&, Worker&) {}, Scene::kNoWork},
+        {"an every-frame hook with work", [](Scene&, Worker& w) { w.pending = true; }, Scene::kWorkNow},
+        {"a hook with work on a switched-off object",
+         [](Scene&, Worker& w) {
+             w.pending = true;
+             w.Object().SetActive(false);
+         },
+         Scene::kNoWork},
+        {"a routine waiting 2.5 s from 1 s",
+         [&](Scene& s, Worker&) { s.Jobs().Run(WaitThenNote(2.5, resumed)); }, 3.5},
+        {"the earlier of two timed waits",
+         [&](Scene& s, Worker&) {
+             s.Jobs().Run(WaitThenNote(4, resumed));
+             s.Jobs().Run(AsChild(WaitThenNote(0.5, resumed)));
+         },
+         1.5},
+        {"a routine waiting for the next frame", [](Scene& s, Worker&) { s.Jobs().Run(NextFrameThenStop()); },
+         Scene::kWorkNow},
+        {"a routine waiting for the end of a frame",
+         [](Scene& s, Worker&) { s.Jobs().Run(EndOfFrameThenStop()); }, Scene::kWorkNow},
+        {"a routine waiting for an operation",
+         [&](Scene& s, Worker&) { s.Jobs().Run(OperationThenStop(operation)); }, Scene::kWorkNow},
+        {"a tween",
+         [&](Scene& s, Worker&) {
+             s.Tweens().Play(tween::To([&] { return value; }, [&](float v) { value = v; }, 1, 1));
+         },
+         Scene::kWorkNow},
+        {"a post", [](Scene& s, Worker&) { s.Dispatcher().Enqueue([] {}); }, Scene::kWorkNow},
+        {"queued input", [](Scene& s, Worker&) { s.GetInput().QueueBack(); }, Scene::kWorkNow},
+        {"a first frame to come", [](Scene& s, Worker&) { s.CreateRoot("late").AddComponent<Worker>(); },
+         Scene::kWorkNow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock clock(0.25);
+        Scene scene(clock);
+        auto& worker = scene.CreateRoot("root").AddComponent<Worker>();
+        scene.Start();
+        for (int i = 0; i < 4; ++i) scene.RunFrame();  // first frames had, clock at 1 s
+        ASSERT_EQ(clock.Time(), 1.0);
+        c.setup(scene, worker);
+        EXPECT_EQ(scene.NextFrameWork(), c.expected);
+    }
+}
+
+TEST(SceneFrameWork, ATimedWaitResumesInTheFirstFrameThatReachesTheTimeGiven) {
+    VirtualClock clock(0.1);
+    Scene scene(clock);
+    auto& worker = scene.CreateRoot("root").AddComponent<Worker>();
+    scene.Start();
+    scene.RunFrame();
+    bool resumed = false;
+    scene.Jobs().Run(WaitThenNote(0.35, resumed));
+    const double due = scene.NextFrameWork();
+    EXPECT_NEAR(due, 0.45, 1e-12);
+    while (clock.Time() + 1e-9 < due) {
+        scene.RunFrame();
+        EXPECT_FALSE(resumed) << "at " << clock.Time();
+    }
+    scene.RunFrame();
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(scene.NextFrameWork(), Scene::kNoWork) << "the routine ended";
+    EXPECT_GT(worker.frames, 0) << "an idle hook still runs in every frame that does run";
 }
 
 }  // namespace

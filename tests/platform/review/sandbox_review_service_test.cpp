@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -171,6 +172,22 @@ TEST(ReviewOutcome, AFailureNeedsACodeAndHasNoResult) {
     EXPECT_FALSE(ok.IsError());
     EXPECT_EQ(ok.Error(), ReviewErrorCode::NoError);
     EXPECT_EQ(ok.ToString(), "ReviewInfo(#7)");
+}
+
+TEST_F(SandboxReviewServiceTest, NextEventTimeIsWhenTheStepUnderWayCompletesAndTheWakeFollowsIt) {
+    auto client = service_.CreateClient();
+    int wakes = 0;  // the wake runs on the service's thread before Tick returns
+    service_.SetWake([&wakes] { ++wakes; });
+    EXPECT_EQ(service_.NextEventTime(), std::numeric_limits<double>::infinity());
+    Advance(1);
+    bool done = false;
+    client->RequestReviewFlow([&done](ReviewOutcome<ReviewInfo>) { done = true; });
+    EXPECT_DOUBLE_EQ(service_.NextEventTime(), 1.25);
+    Advance(0.25);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(service_.NextEventTime(), std::numeric_limits<double>::infinity());
+    service_.SetWake({});
 }
 
 }  // namespace
