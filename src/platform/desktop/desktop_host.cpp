@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -15,6 +16,7 @@
 #include "platform/desktop/ad_overlay.h"
 #include "platform/desktop/font_files.h"
 #include "platform/desktop/frame_presenter.h"
+#include "platform/desktop/loop_wake.h"
 #include "platform/desktop/pointer_tracker.h"
 #include "platform/desktop/review_card.h"
 #include "platform/desktop/screenshot.h"
@@ -53,6 +55,10 @@ std::string SystemLanguage(host::AppInstance& app) {
     return LocalizationSystem::StartupLocaleCode(app.Localization().AvailableCodes(),
                                                  LocalizationSystem::ProcessEnvironment());
 }
+
+// The longest the frame loop sleeps with nothing due: a state that changed without a wake-up (none is
+// known) shows within this, as in a paused window.
+constexpr auto kIdleWaitLimit = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -284,6 +290,7 @@ int DesktopHost::Run() {
         platform::SystemOpener opener;
         WindowScreen screen(1080, 1920);
         if (options_.resetStatics) options_.resetStatics();
+        LoopWake wake;  // outlives the instance, whose threads call it
         // The app (preferences, string table, layout) is loaded while the window is being made; it
         // is handed over to this thread when both are done, before anything of it runs.
         std::unique_ptr<host::AppInstance> instance;
@@ -301,10 +308,13 @@ int DesktopHost::Run() {
             ~Unbind() { parts.Unbind(); }
         } unbind{p};
 
+        bool drew = true;
         app.Scene().SetDrawHook([&] {
-            if (p.Draw(app, p.exposed)) p.renderer->Present();
+            drew = p.Draw(app, p.exposed);
+            if (drew) p.renderer->Present();
             p.exposed = false;
         });
+        app.SetWake([&wake] { wake.Wake(); });
         app.Start();
         p.window->Show();
 
@@ -317,6 +327,7 @@ int DesktopHost::Run() {
         while (p.running) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
+                if (wake.Heard(event)) continue;
                 p.HandleWindowEvent(event);
                 p.HandleInput(event, app.Scene());
             }
@@ -327,6 +338,9 @@ int DesktopHost::Run() {
                 // A button let go while the window was away may never be heard of: nothing held
                 // keeps moving the focus after a pause.
                 if (paused) p.navigation->ReleaseAll();
+                // The frame after a pause keeps its capped step: a sleep that ended in the pause is not
+                // counted whole.
+                if (paused) clock.SkippedFrames(0);
                 app.SetPaused(paused);
                 p.Report(app, paused);
             }
@@ -359,9 +373,23 @@ int DesktopHost::Run() {
                     ::malloc_trim(0);
                 });
             }
+            next += period;
+            // Nothing to do before the next turn: the loop sleeps until the app's next timed work, an
+            // event or a wake-up from another thread. A frame that drew goes on to one more, which
+            // finds what the drawn one's last steps changed. An open controller keeps the loop
+            // turning: SDL reads it only when asked, and waits for events by polling while one is open.
+            if (!drew && wake.Usable() && !p.navigation->Holding() && SDL_NumJoysticks() <= 0 &&
+                p.presenter->Current(app)) {
+                const auto now = Steady::now();
+                const auto until = std::min(clock.WhenTimeReaches(app.NextFrameWork()), now + kIdleWaitLimit);
+                if (until > next) {
+                    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+                    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+                    clock.SkippedFrames(std::chrono::duration<float>(period).count());
+                }
+            }
             // Present may already wait for the display; this covers displays (and virtual ones)
             // where it does not, so a frame is never shorter than the refresh period.
-            next += period;
             const auto now = Steady::now();
             if (next > now)
                 std::this_thread::sleep_until(next);

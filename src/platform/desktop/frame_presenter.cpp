@@ -29,8 +29,7 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     const std::uint64_t layers = overlay_->DrawnState(size) * 31 + card_->DrawnState();
     // Where the ring goes is the focused widget's rectangle, which the revision covers.
     const engine::GameObject* focused = app.Focus().Focused(app.Scene());
-    if (!force && shown_ && revision == shownRevision_ && layers == shownLayers_ && focused == shownFocus_)
-        return false;
+    if (!force && Shows(revision, layers, focused)) return false;
 
     renderer_.BeginFrame(size.x, size.y);
     drawer_.Draw(scene, focused);
@@ -43,6 +42,18 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     shownFocus_ = focused;
     ++drawnFrames_;
     return true;
+}
+
+bool FramePresenter::Current(host::AppInstance& app) const {
+    if (overlay_->FullScreen()) return false;
+    const engine::Vec2 size = UiDrawer::ReferenceSize(app.Scene());
+    const std::uint64_t layers = overlay_->DrawnState(size) * 31 + card_->DrawnState();
+    return Shows(engine::VisualRevision(), layers, app.Focus().Focused(app.Scene()));
+}
+
+bool FramePresenter::Shows(std::uint64_t revision, std::uint64_t layers,
+                           const engine::GameObject* focused) const {
+    return shown_ && revision == shownRevision_ && layers == shownLayers_ && focused == shownFocus_;
 }
 
 }  // namespace desktop

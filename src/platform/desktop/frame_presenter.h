@@ -33,6 +33,9 @@ public:
     // Draws the frame unless it would look exactly like the one on screen (and `force` is off);
     // true when something was drawn, to be presented.
     bool Draw(host::AppInstance& app, bool force);
+    // Whether what is on screen is what Draw would draw now, and stays so while nothing happens: not
+    // while a full-screen ad is open (its countdown and close button go by the clock).
+    bool Current(host::AppInstance& app) const;
     // How many frames Draw has drawn.
     std::uint64_t DrawnFrames() const { return drawnFrames_; }
 
@@ -40,6 +43,8 @@ public:
     ReviewCard& Card() { return *card_; }
 
 private:
+    bool Shows(std::uint64_t revision, std::uint64_t layers, const engine::GameObject* focused) const;
+
     SdlRenderer& renderer_;
     UiDrawer drawer_;
     std::unique_ptr<AdOverlay> overlay_;

@@ -40,6 +40,8 @@ public:
     std::vector<engine::NavKey> Repeats(std::uint32_t nowMs);
     // Forgets every held direction (the window lost the input: their releases may never come).
     void ReleaseAll() { held_.clear(); }
+    // Whether a held direction will repeat (Repeats must then be asked every frame).
+    bool Holding() const { return !held_.empty(); }
 
     std::size_t Controllers() const { return controllers_.size(); }
 

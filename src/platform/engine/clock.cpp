@@ -22,11 +22,24 @@ void RealClock::BeginFrame() {
     if (first_) {
         first_ = false;
         delta_ = 1.0f / 60.0f;
+    } else if (skippedDelta_ > 0) {
+        const double gap = std::chrono::duration<double>(now - lastFrame_).count();
+        delta_ = std::min({maxDelta_, skippedDelta_, static_cast<float>(gap)});
+        time_ += gap;
     } else {
         delta_ = std::min(maxDelta_, std::chrono::duration<float>(now - lastFrame_).count());
         time_ += delta_;
     }
+    skippedDelta_ = 0;
     lastFrame_ = now;
+}
+
+std::chrono::steady_clock::time_point RealClock::WhenTimeReaches(double time) const {
+    const double ahead = time - time_;
+    if (ahead <= 0) return lastFrame_;
+    // Beyond a year counts as never: the sum below must not overflow the clock's count.
+    if (!(ahead < 365.0 * 24 * 3600)) return Steady::time_point::max();
+    return lastFrame_ + std::chrono::ceil<Steady::duration>(std::chrono::duration<double>(ahead));
 }
 
 }  // namespace engine

@@ -64,8 +64,17 @@ public:
     void BeginFrame() override;
     void EndFrame() override {}
 
+    // For a frame loop that sleeps while the app has nothing to do. The moment at which Time() reaches
+    // `time` (a time point in the past for a time already reached; the end of time for +infinity).
+    std::chrono::steady_clock::time_point WhenTimeReaches(double time) const;
+    // The loop slept through frames it would have run: the next frame's time takes in the whole gap, as
+    // those frames would have, and its delta is at most `frameDelta`, the delta of one of them, so that
+    // what the frame starts (a tween on a tap) does not jump. 0 takes it back.
+    void SkippedFrames(float frameDelta) { skippedDelta_ = frameDelta; }
+
 private:
     using Steady = std::chrono::steady_clock;
+    float skippedDelta_ = 0;  // 0: no frames were skipped
     float maxDelta_;
     Steady::time_point start_;
     Steady::time_point lastFrame_;
