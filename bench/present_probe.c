@@ -1,7 +1,8 @@
 /* present_probe: an LD_PRELOAD library for bench/startup.sh that times a program's frames from
  * outside. It writes to the file named by ADDON_PRESENT_LOG one line per event, "present NS CPU" for
  * each SDL_RenderPresent and "loop NS CPU" each time SDL_PollEvent finds the queue empty (once per turn
- * of a frame loop, whether or not that frame is presented), NS being CLOCK_MONOTONIC nanoseconds and
+ * of a frame loop, whether or not that frame is presented), "wait NS CPU" and "woke NS CPU" around each
+ * SDL_WaitEventTimeout the program calls (a loop with nothing to do sleeps there), NS being CLOCK_MONOTONIC nanoseconds and
  * CPU the processor time the whole process has used so far, in nanoseconds, all threads. After
  * ADDON_PRESENT_EXIT_AFTER presented frames (if set) it ends the process. Nothing else changes. */
 #define _GNU_SOURCE
@@ -15,6 +16,7 @@ typedef struct SDL_Renderer SDL_Renderer;
 typedef union SDL_Event SDL_Event;
 typedef void (*PresentFn)(SDL_Renderer*);
 typedef int (*PollFn)(SDL_Event*);
+typedef int (*WaitFn)(SDL_Event*, int);
 
 static FILE* logFile;
 static long exitAfter = -1;
@@ -62,4 +64,13 @@ int SDL_PollEvent(SDL_Event* event) {
     const int pending = real(event);
     if (pending == 0) Note("loop");
     return pending;
+}
+
+int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+    static WaitFn real;
+    if (real == NULL) real = (WaitFn)Real("SDL_WaitEventTimeout");
+    Note("wait");
+    const int got = real(event, timeout);
+    Note("woke");
+    return got;
 }

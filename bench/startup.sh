@@ -2,8 +2,9 @@
 # Start-up, frame pacing and memory of the desktop app under Xvfb, measured from outside:
 #   - start-up: process start to the first presented frame, against bench/minimal_sdl (a window of
 #     the same size and one frame), the median of RUNS runs of each, taken in turns;
-#   - the embedded JVM: the longest gap between turns of the app's frame loop in its first 3 s, when
-#     the game plugin's bridge (and with it the JVM) comes into use, against the display's period;
+#   - the embedded JVM: the longest gap between turns of the app's frame loop in its first 3 s (less
+#     any time the loop slept with nothing to do), when the game plugin's bridge (and with it the
+#     JVM) comes into use, against the display's period;
 #   - memory: the app's resident size on the main menu, against the bare SDL2 window of the same size
 #     (bench/minimal_sdl --stay), each read 2 s after its window is up, in turns, with the last run's
 #     share of each kind of mapping (the VM, the graphics driver, the C heap...); and after an
@@ -58,16 +59,23 @@ def events(argv, frames, timeout):
         subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
     except subprocess.TimeoutExpired:
         pass
-    presents, loops, cpu = [], [], []
+    presents, loops, cpu, waits = [], [], [], []
     with open(log) as f:
         for line in f:
             kind, stamp, used = line.split()
-            (presents if kind == "present" else loops).append(int(stamp))
             if kind == "present":
+                presents.append(int(stamp))
                 cpu.append(int(used))
+            elif kind == "loop":
+                loops.append(int(stamp))
+            elif kind == "wait":
+                waits.append([int(stamp), None])
+            elif kind == "woke" and waits:
+                waits[-1][1] = int(stamp)
     if not presents:
         sys.exit(f"startup.sh: {argv[0]} presented no frame")
     events.cpu_to_first = cpu[0] / 1e6
+    events.waits = [(a, b) for a, b in waits if b is not None]
     return start, presents, loops
 
 minimal_ms, app_ms, minimal_cpu, app_cpu = [], [], [], []
@@ -94,11 +102,16 @@ print(f"startup_minimal_sdl_runs {','.join(f'{v:.1f}' for v in minimal_ms)} ms")
 print(f"startup_app_runs {','.join(f'{v:.1f}' for v in app_ms)} ms")
 
 # The first 3 s of frame-loop turns (the app presents only frames that changed): the bridge, and
-# with it the JVM, comes 0.5 s in.
+# with it the JVM, comes 0.5 s in. A loop with nothing to do sleeps in SDL_WaitEventTimeout until
+# its next timed work or an event: a gap counts without that sleep, which holds no frame up, and
+# the frame period is the median of the gaps with none.
 start, presents, loops = events([app, *app_args], 10**9, 3)
 loops = [t for t in loops if t >= presents[0]]
-gaps = [(b - a) / 1e6 for a, b in zip(loops, loops[1:])]
-period = statistics.median(gaps)
+def asleep(a, b):
+    return sum(max(0, min(b, w1) - max(a, w0)) for w0, w1 in events.waits)
+spans = [(a, b, asleep(a, b)) for a, b in zip(loops, loops[1:])]
+gaps = [(b - a - slept) / 1e6 for a, b, slept in spans]
+period = statistics.median([(b - a) / 1e6 for a, b, slept in spans if slept == 0] or gaps)
 worst = max(gaps)
 at = (loops[gaps.index(worst)] - presents[0]) / 1e9
 print(f"frame_period {period:.1f} ms")
