@@ -367,6 +367,10 @@ void Scene::RunFrame() {
         frameListsStale_ = true;
         RunHook(c, "OnFirstFrame", &Component::OnFirstFrame);
     });
+    // What the first-frame hooks switched off leaves the lists now, while the walk has just read
+    // it: the every-frame walk then skips none of it, and a pass at the end of the frame, after
+    // the window's draw has filled the cache with other memory, would read it all again.
+    DropStaleFromFrameLists();
 
     // 3. every frame
     for (auto& service : frameServices_) {

@@ -120,7 +120,8 @@ private:
     void ListForFrames(Component& component);
     void UnlistFromFrames(Component& component);
     // Drops the entries of the switched-off, the destroyed and (from the first-frame list) those
-    // that had their first frame; at the end of a frame, never during a walk.
+    // that had their first frame; after the first-frame step and at the end of a frame, never
+    // during a walk.
     void DropStaleFromFrameLists();
     // Visits the components of a frame list in creation order, those created before `bound` only, while
     // the hooks it runs may enable, disable and destroy others (each edit of the lists is noticed).
