@@ -152,6 +152,39 @@ TEST_F(SceneFixture, HooksMayChangeWhichComponentsTheRestOfTheFrameVisits) {
     EXPECT_EQ(log, (std::vector<std::string>{"new:first", "back:frame", "last:frame", "new:frame"}));
 }
 
+// What a first-frame hook switches off leaves the frame lists before the every-frame step; switched
+// back on within the same frame (here by the dispatcher, which drains before that step) it is
+// listed again in its place: its every-frame hook runs that frame and the next, once each.
+TEST_F(SceneFixture, SwitchedOffByAFirstFrameHookAndBackOnItsFramesGoOn) {
+    class SwitchOffAtFirstFrame : public Component {
+    public:
+        std::function<void()> onFirstFrame;
+        void OnFirstFrame() override { onFirstFrame(); }
+    };
+    auto& root = scene.CreateRoot("root");
+    auto& early = root.AddChild("early");
+    early.AddComponent<Recorder>(log).recordFrames = true;
+    auto& page = root.AddChild("page", false);
+    auto& target = root.AddChild("target");
+    target.AddComponent<Recorder>(log).recordFrames = true;
+    auto& switcher = page.AddComponent<SwitchOffAtFirstFrame>();
+    switcher.onFirstFrame = [&] {
+        early.SetActive(false);
+        target.SetActive(false);
+        scene.Dispatcher().Enqueue([&] { target.SetActive(true); });
+    };
+    scene.Start();
+    scene.RunFrame();
+    page.SetActive(true);
+    log.clear();
+    scene.RunFrame();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"early:disable", "target:disable", "target:enable", "target:frame"}));
+    log.clear();
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"target:frame"}));
+}
+
 // A page as the app builds them: hooks on the page object and deep below it, between plain widgets
 // whose classes have none, and a hookless component with a routine of its own. Switching the page
 // off and on reaches each hook once, in tree order, ends the routine, and every object below follows.
