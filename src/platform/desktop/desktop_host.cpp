@@ -70,6 +70,8 @@ struct DesktopHost::Parts {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<TtfTextMetrics> metrics;
     std::unique_ptr<SdlRenderer> renderer;
+    // The first frame's sprites, decoded on the loading thread.
+    std::unique_ptr<SdlRenderer> ahead;
     std::unique_ptr<FramePresenter> presenter;
     std::unique_ptr<UiReport> report;
     PointerTracker pointer;
@@ -105,8 +107,27 @@ struct DesktopHost::Parts {
         else
             engine::Log::Warning("Window icon not set: cannot read '" + iconFile + "'");
         renderer = std::make_unique<SdlRenderer>(window->Renderer(), *metrics, assetsDir);
+        if (ahead) renderer->Textures().Adopt(ahead->Textures());
+        ahead.reset();
         presenter = std::make_unique<FramePresenter>(*renderer);
         if (!settings.uiReportFile.empty()) report = std::make_unique<UiReport>(settings.uiReportFile);
+    }
+
+    // On the loading thread: the sprites of the scene as it is now, decoded, so that the first frame
+    // only uploads them. (The scene's start and first frame fill in its text and switch pages off,
+    // so it cannot be drawn ahead; its pictures are what a first frame mostly waits for.) A sprite
+    // is found by its file alone, so the canvas is laid out here at its own size.
+    void PrepareFirstFrame(const engine::Scene& scene, const std::string& assetsDir) {
+        const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
+        try {
+            ahead = std::make_unique<SdlRenderer>(*metrics, assetsDir, static_cast<int>(size.x),
+                                                  static_cast<int>(size.y));
+            ahead->BeginFrame(size.x, size.y);
+            UiDrawer(*ahead).Draw(scene);
+        } catch (const std::exception&) {
+            // Only a head start: the first frame meets the same failure, where it is handled.
+            ahead.reset();
+        }
     }
 
     void Bind(host::AppInstance& app) {
@@ -297,6 +318,7 @@ int DesktopHost::Run() {
         p.Open(settings_, options_.app.assetsDir, true, [&] {
             host::HostParts hostParts{clock, opener, audio, screen, p.metrics.get()};
             instance = std::make_unique<host::AppInstance>(options_.app, hostParts, catalogue_);
+            p.PrepareFirstFrame(instance->Scene(), options_.app.assetsDir);
         });
         host::AppInstance& app = *instance;
         screen.Attach(p.window->Window(), p.window->Renderer());

@@ -78,10 +78,18 @@ void SdlRenderer::MixText(std::string_view text) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir)
     : renderer_(renderer), metrics_(metrics), textures_(renderer, std::move(assetsDir)) {}
 
+SdlRenderer::SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, int outputWidth,
+                         int outputHeight)
+    : renderer_(nullptr),
+      metrics_(metrics),
+      textures_(nullptr, std::move(assetsDir)),
+      outputWidth_(outputWidth),
+      outputHeight_(outputHeight) {}
+
 void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly) {
-    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     mapping_ = CanvasMapping(referenceWidth, referenceHeight, outputWidth_, outputHeight_);
-    recording_ = recordOnly;
+    recording_ = recordOnly || !renderer_;
     fingerprint_ = kFnvOffset;
     Mix(outputWidth_, outputHeight_, referenceWidth, referenceHeight);
     auto view = mapping_.Viewport();

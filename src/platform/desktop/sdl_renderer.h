@@ -3,8 +3,10 @@
 // frame starts by fitting the canvas into the window (letterboxed) and clipping to it; everything is
 // drawn at the window's full pixel size, so text stays sharp on high-DPI screens. A frame can first be
 // recorded without drawing: the fingerprint of everything it would draw tells the host whether the
-// picture changed, so an unchanged screen costs no drawing at all. It draws what it is told and keeps
-// no app state; it never presents a frame on its own.
+// picture changed, so an unchanged screen costs no drawing at all. A renderer made without an SDL
+// renderer prepares a frame instead: it draws nothing, and its texture cache decodes the frame's
+// sprites for a drawing renderer to adopt (see TextureCache). It draws what it is told and keeps no
+// app state; it never presents a frame on its own.
 #pragma once
 
 #include <array>
@@ -33,9 +35,12 @@ enum class TextAlign { Left, Center, Right };
 class SdlRenderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir);
+    // A preparing renderer, for an output of the given size in pixels: every frame is recorded only,
+    // and its sprites are decoded into memory. Needs no window, so may be made on any thread.
+    SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, int outputWidth, int outputHeight);
 
     // Clears the window (bars dark, canvas white), maps the canvas and clips to it. With `recordOnly`
-    // the frame's primitives only go into its fingerprint; nothing is drawn.
+    // (always, when preparing) the frame's primitives only go into its fingerprint; nothing is drawn.
     void BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly = false);
     // The fingerprint of what the frame since BeginFrame drew or would have drawn.
     std::uint64_t Fingerprint() const { return fingerprint_; }

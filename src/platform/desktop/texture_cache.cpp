@@ -60,6 +60,12 @@ void TextureCache::SetAssetsDir(std::string assetsDir) {
     for (auto& [key, t] : sprites_) Destroy(t);
     sprites_.clear();
     missingSprites_.clear();
+    preparedSprites_.clear();
+}
+
+void TextureCache::Adopt(TextureCache& preparing) {
+    if (preparing.assetsDir_ == assetsDir_) preparedSprites_.merge(preparing.preparedSprites_);
+    preparing.preparedSprites_.clear();
 }
 
 const CachedTexture* TextureCache::Sprite(const std::string& path) {
@@ -70,7 +76,28 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
     std::error_code error;
     fs::path file = fs::path(assetsDir_) / "images" / path;
     if (!fs::is_regular_file(file, error)) file = fs::path(assetsDir_) / path;
-    CachedTexture texture = FromSurface(renderer_, IMG_Load(file.string().c_str()));
+    SDL_Surface* surface = nullptr;
+    if (auto prepared = preparedSprites_.find(path); prepared != preparedSprites_.end()) {
+        surface = prepared->second.release();
+        preparedSprites_.erase(prepared);
+        ++adoptedUses_;
+    } else {
+        surface = IMG_Load(file.string().c_str());
+    }
+    if (!renderer_) {
+        // Preparing: the picture is kept for the cache that draws (which reports a file it cannot
+        // read); its size is all that is drawn here.
+        if (!surface) {
+            missingSprites_.insert(path);
+            return nullptr;
+        }
+        CachedTexture sized;
+        sized.width = surface->w;
+        sized.height = surface->h;
+        preparedSprites_.emplace(path, SurfacePointer(surface, SDL_FreeSurface));
+        return &sprites_.emplace(path, sized).first->second;
+    }
+    CachedTexture texture = FromSurface(renderer_, surface);
     if (!texture.texture) {
         engine::Log::Warning("Sprite not drawn: cannot read '" + file.string() + "': " + IMG_GetError());
         missingSprites_.insert(path);
@@ -82,7 +109,7 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
 }
 
 const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
-    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+    if (!renderer_ || !texture || texture->width <= 0 || texture->height <= 0 ||
         texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
         return nullptr;
     auto it = raw_.find(texture.get());
@@ -111,6 +138,7 @@ const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
 }
 
 const CachedTexture* TextureCache::Disc(int radius) {
+    if (!renderer_) return nullptr;
     radius = std::clamp(radius, 1, 1024);
     if (auto it = discs_.find(radius); it != discs_.end()) return &it->second;
     const int size = radius * 2;
@@ -140,6 +168,7 @@ const CachedTexture* TextureCache::Disc(int radius) {
 }
 
 const CachedTexture* TextureCache::White() {
+    if (!renderer_) return nullptr;
     if (white_.texture) return &white_;
     constexpr int kSide = 4;
     const std::vector<Uint32> pixels(kSide * kSide, 0xffffffffu);
@@ -155,7 +184,7 @@ const CachedTexture* TextureCache::White() {
 
 const CachedTexture* TextureCache::Text(const std::string& text, const TtfTextMetrics& fonts, int pixelSize,
                                         bool bold) {
-    if (text.empty()) return nullptr;
+    if (!renderer_ || text.empty()) return nullptr;
     auto key = std::make_tuple(text, pixelSize, bold);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
@@ -172,6 +201,8 @@ const CachedTexture* TextureCache::Text(const std::string& text, const TtfTextMe
 }
 
 void TextureCache::EndFrame() {
+    // Adopted for the frame just drawn: what it did not use is not shown now.
+    if (renderer_) preparedSprites_.clear();
     ++frame_;
     if (frame_ % 30 != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {

@@ -3,6 +3,12 @@
 // rounded corners, and rendered text keyed by (text, pixel size, bold). Text and run-time
 // textures that go unused for a while are freed, so a counting label does not pile up textures.
 // Main thread only; it never draws.
+//
+// A cache made without a renderer prepares instead: it decodes sprites into memory (no graphics
+// context needed, so on any thread) and makes no textures, and a drawing cache adopts the pictures.
+// The desktop prepares its first frame so while the window is being made; that frame then only
+// uploads its sprites. An adopted picture is found by its sprite's path, so an image switched to
+// another sprite in between loads that one as usual; what the next drawn frame does not use is freed.
 #pragma once
 
 #include <map>
@@ -14,6 +20,7 @@
 #include "platform/engine/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 namespace desktop {
 
@@ -29,7 +36,9 @@ struct CachedTexture {
 
 class TextureCache {
 public:
-    // `assetsDir` is the asset folder; sprites are looked up below its images/ folder.
+    // `assetsDir` is the asset folder; sprites are looked up below its images/ folder. A null
+    // renderer makes a preparing cache: its sprites have sizes but no texture, and it has no other
+    // textures.
     TextureCache(SDL_Renderer* renderer, std::string assetsDir);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -46,8 +55,14 @@ public:
     // font is asked for (and so set to the size) only when the text is not cached.
     const CachedTexture* Text(const std::string& text, const TtfTextMetrics& fonts, int pixelSize, bool bold);
 
-    // Once per drawn frame: frees text and run-time textures not used for a while.
+    // Once per drawn frame: frees text and run-time textures not used for a while, and what was
+    // adopted and not used by this frame.
     void EndFrame();
+    // Takes the sprites a preparing cache decoded (of the same asset folder; others are dropped),
+    // to upload when they are first drawn instead of decoding them again.
+    void Adopt(TextureCache& preparing);
+    // How many sprites were uploaded from adopted pictures.
+    int AdoptedUses() const { return adoptedUses_; }
     // The asset folder changes with a restart on other options.
     void SetAssetsDir(std::string assetsDir);
 
@@ -71,6 +86,10 @@ private:
     std::map<int, CachedTexture> discs_;
     CachedTexture white_;
     std::map<std::tuple<std::string, int, bool>, TextEntry> texts_;
+    // Decoded, not uploaded: what a preparing cache decoded, or what this one adopted.
+    using SurfacePointer = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+    std::map<std::string, SurfacePointer> preparedSprites_;
+    int adoptedUses_ = 0;
 };
 
 }  // namespace desktop

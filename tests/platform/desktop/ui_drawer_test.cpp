@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
@@ -227,6 +229,67 @@ TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
         c.undo();
         EXPECT_EQ(record(), still);
     }
+}
+
+// The desktop decodes the first frame's sprites on another thread, before the window (and its
+// renderer) exists, with a preparing renderer; the renderer that draws adopts the pictures. Drawn
+// from them, the frame is the one drawn without, pixel for pixel; an image switched to another
+// sprite in between shows its new sprite, and pictures of another asset folder are not used.
+TEST_F(DrawnScene, FirstFrameFromPreparedSpritesIsTheFrameDrawnWithout) {
+    auto image = [&](const char* name, engine::Rect rect, const char* sprite) -> engine::Image& {
+        auto& i = Fill(Box(*canvas, name, rect), {1, 1, 1, 1});
+        i.SetSprite(sprite);
+        return i;
+    };
+    Fill(Box(*canvas, "Back", {0, 0, 1080, 1920}), {0.07f, 0.13f, 0.1f, 1});
+    auto& circle = image("Circle", {100, 1300, 400, 400}, "ui/circle.png");
+    image("Icon", {540, 1300, 440, 300}, "app_icon.png").SetPreserveAspect(true);
+    image("Spinner", {100, 700, 300, 300}, "ui/spinner_arc.png");
+    image("Missing", {600, 700, 300, 300}, "ui/no_such_picture.png").SetColor({1, 0, 0, 1});
+    Box(*canvas, "Label", {100, 300, 880, 200}).AddComponent<engine::TextLabel>().SetText("Loading");
+    const std::size_t bytes = static_cast<std::size_t>(surface->pitch) * surface->h;
+    auto pixels = [&] {
+        Draw();
+        const auto* p = static_cast<const Uint8*>(shot->pixels);
+        return std::vector<Uint8>(p, p + bytes);
+    };
+    auto prepared = [&](const std::string& assetsDir) {
+        SdlRenderer ahead(*metrics, assetsDir, 1080, 1920);
+        ahead.BeginFrame(1080, 1920);
+        UiDrawer(ahead).Draw(scene);
+        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+        renderer->Textures().Adopt(ahead.Textures());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // after preparing, before the first frame
+        std::string preparedFrom;
+        int adopted;
+    } cases[] = {
+        {"unchanged", [] {}, ADDON_ASSETS_DIR, 3},
+        {"sprite switched", [&] { circle.SetSprite("ui/button.png"); }, ADDON_ASSETS_DIR, 2},
+        {"another asset folder", [] {}, std::string(ADDON_ASSETS_DIR) + "/images", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        circle.SetSprite("ui/circle.png");
+        prepared(c.preparedFrom);
+        c.between();
+        const auto drawn = pixels();
+        EXPECT_EQ(renderer->Textures().AdoptedUses(), c.adopted);
+        renderer = std::make_unique<SdlRenderer>(sdl, *metrics, ADDON_ASSETS_DIR);
+        EXPECT_TRUE(drawn == pixels()) << "the frame differs from the one drawn without preparing";
+    }
+
+    // What the first frame did not use is gone after it: switched back, the circle is read again.
+    circle.SetSprite("ui/circle.png");
+    prepared(ADDON_ASSETS_DIR);
+    circle.SetSprite("ui/button.png");
+    pixels();
+    renderer->EndFrame();
+    circle.SetSprite("ui/circle.png");
+    pixels();
+    EXPECT_EQ(renderer->Textures().AdoptedUses(), 2);
 }
 
 TEST_F(DrawnScene, BarsAroundALetterboxedCanvasAreDark) {
