@@ -87,7 +87,7 @@ struct DesktopHost::Parts {
     void Open(const DesktopSettings& settings, const std::string& assetsDir, bool vsync,
               const std::function<void()>& alongside = {}) {
         video = std::make_unique<SdlVideo>();
-        navigation = std::make_unique<SdlNavigation>();
+        navigation = std::make_unique<SdlNavigation>(false);
         const std::string iconFile = assetsDir + "/images/app_icon.png";
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> icon{nullptr, SDL_FreeSurface};
         auto loading = std::async(std::launch::async, [this, &alongside, &icon, &iconFile] {
@@ -384,8 +384,11 @@ int DesktopHost::Run() {
                 // The game plugin's bridge needs the VM half a second in. Started once the first frame
                 // is up (so that it does not compete with the window's start), with the classes of its
                 // first calls loaded, it is ready by then and the bridge costs that frame little.
-                // The sound is opened then too: no click can come before the first frame.
+                // The sound is opened then too: no click can come before the first frame; and
+                // the game controllers, which nothing can use before it either, first: SDL's
+                // parts are started one at a time, and the sound's on a thread of its own.
                 laterPartsStarted = true;
+                p.navigation->StartControllers();
                 audio.OpenInBackground();
                 platform::java::Jvm::StartInBackground({}, [] {
                     platform::java::JavaInterfaceProxy::WarmUp();

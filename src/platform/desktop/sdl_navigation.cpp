@@ -78,7 +78,13 @@ NavigationAction ControllerButton(std::uint8_t button) {
 
 }  // namespace
 
-SdlNavigation::SdlNavigation() {
+SdlNavigation::SdlNavigation(bool startControllers) {
+    if (startControllers) StartControllers();
+}
+
+void SdlNavigation::StartControllers() {
+    if (started_) return;
+    started_ = true;
     subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!subsystem_)
         engine::Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());

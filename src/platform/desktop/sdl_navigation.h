@@ -25,11 +25,17 @@ struct NavigationAction {
 
 class SdlNavigation {
 public:
-    // Starts SDL's game controller part (after SDL itself); without it the keyboard still works.
-    SdlNavigation();
+    // Starts SDL's game controller part (after SDL itself), or, without `startControllers`, at
+    // StartControllers; without it the keyboard still works.
+    explicit SdlNavigation(bool startControllers = true);
     ~SdlNavigation();
     SdlNavigation(const SdlNavigation&) = delete;
     SdlNavigation& operator=(const SdlNavigation&) = delete;
+
+    // Starts the game controller part if it has not been (about a millisecond and a half, most of it
+    // reading SDL's list of known controllers): the window does it once its first frame is up.
+    // Controllers already plugged in are announced then, as at any start.
+    void StartControllers();
 
     // What the event asks for (nothing for events that are not keys or controllers); opens and
     // closes controllers on their device events.
@@ -59,6 +65,7 @@ private:
     };
 
     bool subsystem_ = false;
+    bool started_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     // Where each controller's stick axes point now: -1, 0 or 1; a move is one step per push.
     std::map<std::pair<SDL_JoystickID, int>, int> stick_;

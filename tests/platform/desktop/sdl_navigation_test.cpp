@@ -207,5 +207,25 @@ TEST_F(SdlNavigationTest, AControllerPluggedInWhileRunningIsOpenedHeardAndClosed
     }
 }
 
+// The window starts the controller part after its first frame: a controller plugged in before that
+// is announced then, and opened as at any start; until then nothing is opened.
+TEST_F(SdlNavigationTest, AControllerPluggedInBeforeALateStartIsOpenedByIt) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    {
+        SdlNavigation navigation(false);
+        Drain(navigation);
+        EXPECT_EQ(navigation.Controllers(), 0u) << "opened before the controller part started";
+        navigation.StartControllers();
+        navigation.StartControllers();  // once only
+        Drain(navigation);
+        EXPECT_EQ(navigation.Controllers(), 1u) << "the controller plugged in first was not opened";
+    }
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 }  // namespace
 }  // namespace desktop
