@@ -27,6 +27,8 @@ endfunction()
 # The training run makes the host's calls; the list it leaves is what the archive holds.
 run_java("the training run" -Xshare:off "-XX:DumpLoadedClassList=${classlist}" -cp "${JAR}"
          addoninstaller.host.ClassArchiveTraining)
-run_java("dumping the archive" -Xshare:dump "-XX:SharedClassListFile=${classlist}"
+# G1 and the host's heap size: the heap objects are laid out where the host's VM maps them, with no
+# relocation (another collector at the dump would leave them out).
+run_java("dumping the archive" -Xshare:dump -XX:+UseG1GC -Xmx64m "-XX:SharedClassListFile=${classlist}"
          "-XX:SharedArchiveFile=${part}" -cp "${JAR}")
 file(RENAME "${part}" "${ARCHIVE}")

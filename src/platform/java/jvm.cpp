@@ -196,8 +196,13 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
         // A VM that lacks one of the tuning flags below still starts, only untuned.
         "-XX:+IgnoreUnrecognizedVMOptions",
         // The plugin makes a few short calls and streams packs through small buffers, never holding
-        // one: one collector with no threads of its own and a heap of a few MiB are enough.
-        "-XX:+UseSerialGC",
+        // one: a heap of a few MiB is enough. G1, with one thread of each kind, because it is the one
+        // collector with which JDK 17 maps the class-data archive's heap objects: the module graph and
+        // the java.lang classes' state then come from the archive instead of being built at every
+        // start (the VM's start 18 ms instead of 33 ms with the serial collector).
+        "-XX:+UseG1GC",
+        "-XX:ParallelGCThreads=1",
+        "-XX:ConcGCThreads=1",
         "-Xms2m",
         "-Xmx64m",
         // Quick compiles only: no second compiler, its threads and its arena; one compiler thread,
