@@ -26,7 +26,7 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     const std::uint64_t revision = engine::VisualRevision();
     // The ads and the card are the host's own: their state is compared with the one on screen. (A
     // new window size comes as an exposure, which forces the frame.)
-    const std::uint64_t layers = overlay_->DrawnState(size) * 31 + card_->DrawnState();
+    const std::uint64_t layers = Layers(size);
     // Where the ring goes is the focused widget's rectangle, which the revision covers.
     const engine::GameObject* focused = app.Focus().Focused(app.Scene());
     if (!force && Shows(revision, layers, focused)) return false;
@@ -46,9 +46,12 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
 
 bool FramePresenter::Current(host::AppInstance& app) const {
     if (overlay_->FullScreen()) return false;
-    const engine::Vec2 size = UiDrawer::ReferenceSize(app.Scene());
-    const std::uint64_t layers = overlay_->DrawnState(size) * 31 + card_->DrawnState();
-    return Shows(engine::VisualRevision(), layers, app.Focus().Focused(app.Scene()));
+    return Shows(engine::VisualRevision(), Layers(UiDrawer::ReferenceSize(app.Scene())),
+                 app.Focus().Focused(app.Scene()));
+}
+
+std::uint64_t FramePresenter::Layers(engine::Vec2 size) const {
+    return overlay_->DrawnState(size) * 31 + card_->DrawnState();
 }
 
 bool FramePresenter::Shows(std::uint64_t revision, std::uint64_t layers,

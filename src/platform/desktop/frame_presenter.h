@@ -44,6 +44,8 @@ public:
 
 private:
     bool Shows(std::uint64_t revision, std::uint64_t layers, const engine::GameObject* focused) const;
+    // The state of the host's own layers (the sandbox ads, the rating card) as drawn at this size.
+    std::uint64_t Layers(engine::Vec2 size) const;
 
     SdlRenderer& renderer_;
     UiDrawer drawer_;
