@@ -82,19 +82,25 @@ protected:
     static fs::path Work() { return *root / "work"; }
     static fs::path ClassLog() { return Work() / "classes.log"; }
 
+    // Starts the VM as the host does, with the suite's jar, logging every class it loads to ClassLog(),
+    // and makes the host's activity.
+    static platform::java::JavaObject StartLoggingClasses() {
+        JvmOptions options;
+        options.classPath = Jar().string();
+        options.extraOptions = {"-Xlog:class+load=info:file=" + ClassLog().string()};
+        Jvm::Get(options);
+        return platform::java::MakeDesktopActivity(kAppId, (Work() / "game").string(),
+                                                   (Work() / "downloads").string());
+    }
+
     // In a child process: starts the VM as the host does, with the suite's jar, and makes a manual
     // install through the plugin. Exits 0 only if the VM started and the pack was saved whole.
     static void StartAndSave() {
         const fs::path pack = Work() / "staged.mcpack";
         const std::string bytes(100'000, 'p');
         Write(pack, bytes);
-        JvmOptions options;
-        options.classPath = Jar().string();
-        options.extraOptions = {"-Xlog:class+load=info:file=" + ClassLog().string()};
         try {
-            Jvm::Get(options);
-            auto activity = platform::java::MakeDesktopActivity(kAppId, (Work() / "game").string(),
-                                                                (Work() / "downloads").string());
+            auto activity = StartLoggingClasses();
             platform::java::CallStaticVoid(kPlugin, "Init", {&activity});
             platform::java::CallStaticVoid(
                 kPlugin, "ApplyMod", {pack.string(), "Saved.mcpack", std::string(kAppId) + ".provider"});
@@ -108,13 +114,8 @@ protected:
     // In a child process: the plugin calls of an automatic install, in its order (the bridge's
     // set-up, then the check for the game). Exits 0 when the plugin found the game.
     static void StartAndCheckForTheGame() {
-        JvmOptions options;
-        options.classPath = Jar().string();
-        options.extraOptions = {"-Xlog:class+load=info:file=" + ClassLog().string()};
         try {
-            Jvm::Get(options);
-            auto activity = platform::java::MakeDesktopActivity(kAppId, (Work() / "game").string(),
-                                                                (Work() / "downloads").string());
+            auto activity = StartLoggingClasses();
             platform::java::ConstructObject(kPlugin);
             platform::java::CallStaticVoid(kPlugin, "Init", {&activity});
             std::_Exit(platform::java::CallStaticBool(kPlugin, "IsMcpeInstalled") ? 0 : 3);
