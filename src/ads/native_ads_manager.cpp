@@ -293,11 +293,10 @@ bool NativeAdsManager::FrameWorkPending() const {
     if (unifiedNativeAdLoaded) return true;
     if (fullBlock) return false;
     // The check would switch a collider: something moved (or switched it) since the last one.
-    std::vector<engine::Rect> controls;
-    ControlRects(controls);
+    ControlRects(controlRects);
     return std::any_of(overlappableItems.begin(), overlappableItems.end(),
-                       [&controls](const OverlappableItem& item) {
-                           return item.itemCollider->enabled == Covered(item, controls);
+                       [this](const OverlappableItem& item) {
+                           return item.itemCollider->enabled == Covered(item, controlRects);
                        });
 }
 

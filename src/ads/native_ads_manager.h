@@ -112,7 +112,8 @@ private:
     int failedSubscription = 0;
     std::vector<engine::BoxCollider*> itemsToCheck;
     std::vector<OverlappableItem> overlappableItems;
-    std::vector<engine::Rect> controlRects;  // CheckForOverlap's, kept to spare an allocation a frame
+    // Scratch for CheckForOverlap and FrameWorkPending, kept to spare an allocation each time.
+    mutable std::vector<engine::Rect> controlRects;
     bool fullBlock = false;
     std::unique_ptr<SdkEventForwarder> forwarder;
 };
