@@ -24,9 +24,19 @@ unsigned long long NextSerial() {
     return ++serial;
 }
 
+// Every texture is made in one pixel format, the one the sprites and the run-time pictures come in
+// (text comes from SDL_ttf as ARGB, a PNG without alpha as RGB): SDL's OpenGL ES 2 renderer draws
+// each format with a shader program of its own, and the graphics driver builds and keeps code for each
+// program it draws with.
 CachedTexture FromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     CachedTexture out;
     if (!surface) return out;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) return out;
+    }
     out.texture = SDL_CreateTextureFromSurface(renderer, surface);
     out.width = surface->w;
     out.height = surface->h;
