@@ -176,18 +176,36 @@ void BM_WindowModList(benchmark::State& state) {
 
 // The first frame after the app's load (all of it drawn), timed alone; the window, its renderer
 // and what its texture cache holds stay from one app to the next, as they do across a restart.
-void BM_WindowFirstFrame(benchmark::State& state) {
+// `uncached`: the cache holds nothing of the page, so each of its textures is made again and its
+// sprites are read from their files: what a page shown again costs once the cache has let go of it
+// (after 90 drawn frames without it, or on a still screen that did not show it).
+void TimeFirstFrames(benchmark::State& state, bool uncached) {
     const fs::path& layout = Catalogue(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto app = std::make_unique<App>(layout.string());
         Window::Get().exposed = true;
+        if (uncached) {
+            // Two frames on, the last one drew nothing.
+            auto& textures = Window::Get().renderer.Textures();
+            textures.EndFrame();
+            textures.EndFrame();
+            textures.FreeUnshown();
+        }
         state.ResumeTiming();
         app->Host().RunFrame();
         state.PauseTiming();
         app.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_WindowFirstFrame(benchmark::State& state) {
+    TimeFirstFrames(state, false);
+}
+
+void BM_WindowFirstFrameUncached(benchmark::State& state) {
+    TimeFirstFrames(state, true);
 }
 
 BENCHMARK(BM_WindowFrameEmptyLayout)->UseRealTime();
@@ -201,5 +219,6 @@ BENCHMARK(BM_WindowFirstFrame)
     ->UseRealTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstFrameUncached)->Arg(10)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

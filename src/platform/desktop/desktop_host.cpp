@@ -379,6 +379,7 @@ int DesktopHost::Run() {
             }
             for (engine::NavKey key : p.navigation->Repeats(SDL_GetTicks())) p.HandleNavKey(key, app.Scene());
             app.RunFrame();
+            p.presenter->Settle(Steady::now());
             p.Report(app, paused);
             if (!laterPartsStarted) {
                 // The game plugin's bridge needs the VM half a second in. Started once the first frame

@@ -44,6 +44,18 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     return true;
 }
 
+void FramePresenter::Settle(std::chrono::steady_clock::time_point now) {
+    if (drawnFrames_ != settledAt_) {
+        settledAt_ = drawnFrames_;
+        lastDrawn_ = now;
+        settled_ = false;
+        return;
+    }
+    if (settled_ || !shown_ || now - lastDrawn_ < kStillFor) return;
+    renderer_.Textures().FreeUnshown();
+    settled_ = true;
+}
+
 bool FramePresenter::Current(host::AppInstance& app) const {
     if (overlay_->FullScreen()) return false;
     return Shows(engine::VisualRevision(), Layers(UiDrawer::ReferenceSize(app.Scene())),

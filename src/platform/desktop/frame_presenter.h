@@ -7,6 +7,7 @@
 // the scene.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,13 @@ public:
     bool Current(host::AppInstance& app) const;
     // How many frames Draw has drawn.
     std::uint64_t DrawnFrames() const { return drawnFrames_; }
+    // On every turn of the window's loop. Once no frame has been drawn for kStillFor, what the
+    // frame on screen does not use is freed (TextureCache::FreeUnshown), once per still spell: a
+    // still screen draws no frames, so the cache's own count of frames never lets go of the pages
+    // shown before it (the loading screen's spinner and texts, say). kStillFor is as long as the 90
+    // frames the cache keeps unused text for take at 60 Hz.
+    void Settle(std::chrono::steady_clock::time_point now);
+    static constexpr std::chrono::milliseconds kStillFor{1500};
 
     AdOverlay& Overlay() { return *overlay_; }
     ReviewCard& Card() { return *card_; }
@@ -56,6 +64,9 @@ private:
     std::uint64_t shownLayers_ = 0;
     const engine::GameObject* shownFocus_ = nullptr;
     std::uint64_t drawnFrames_ = 0;
+    std::uint64_t settledAt_ = 0;  // DrawnFrames when Settle last saw a frame drawn
+    std::chrono::steady_clock::time_point lastDrawn_{};
+    bool settled_ = false;
 };
 
 }  // namespace desktop

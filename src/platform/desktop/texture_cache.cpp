@@ -16,7 +16,7 @@ namespace desktop {
 
 namespace {
 
-// Frames a text or run-time texture may go unused before it is freed.
+// Drawn frames a text, run-time or sprite texture may go unused before it is freed.
 constexpr unsigned long long kKeepFrames = 90;
 
 unsigned long long NextSerial() {
@@ -51,13 +51,26 @@ void Destroy(CachedTexture& texture) {
     texture.texture = nullptr;
 }
 
+// Destroys and drops the entries of a map of the cache for which `stale` holds.
+template <class Entries, class Stale>
+void FreeWhere(Entries& entries, Stale stale) {
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (stale(it->second)) {
+            Destroy(it->second.texture);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetsDir)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [key, t] : sprites_) Destroy(t);
+    for (auto& [key, e] : sprites_) Destroy(e.texture);
     for (auto& [key, e] : raw_) Destroy(e.texture);
     for (auto& [key, t] : discs_) Destroy(t);
     for (auto& [key, e] : texts_) Destroy(e.texture);
@@ -67,7 +80,7 @@ TextureCache::~TextureCache() {
 void TextureCache::SetAssetsDir(std::string assetsDir) {
     if (assetsDir == assetsDir_) return;
     assetsDir_ = std::move(assetsDir);
-    for (auto& [key, t] : sprites_) Destroy(t);
+    for (auto& [key, e] : sprites_) Destroy(e.texture);
     sprites_.clear();
     missingSprites_.clear();
     preparedSprites_.clear();
@@ -80,7 +93,10 @@ void TextureCache::Adopt(TextureCache& preparing) {
 
 const CachedTexture* TextureCache::Sprite(const std::string& path) {
     if (path.empty()) return nullptr;
-    if (auto it = sprites_.find(path); it != sprites_.end()) return &it->second;
+    if (auto it = sprites_.find(path); it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.texture;
+    }
     if (missingSprites_.count(path)) return nullptr;
     namespace fs = std::filesystem;
     std::error_code error;
@@ -105,7 +121,7 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
         sized.width = surface->w;
         sized.height = surface->h;
         preparedSprites_.emplace(path, SurfacePointer(surface, SDL_FreeSurface));
-        return &sprites_.emplace(path, sized).first->second;
+        return &sprites_.emplace(path, SpriteEntry{sized, frame_}).first->second.texture;
     }
     CachedTexture texture = FromSurface(renderer_, surface);
     if (!texture.texture) {
@@ -115,7 +131,7 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
     }
     // Sprites are scaled to their rectangles: smooth filtering keeps them from looking blocky.
     SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeLinear);
-    return &sprites_.emplace(path, texture).first->second;
+    return &sprites_.emplace(path, SpriteEntry{texture, frame_}).first->second.texture;
 }
 
 const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
@@ -210,27 +226,23 @@ const CachedTexture* TextureCache::Text(const std::string& text, const TtfTextMe
     return &it->second.texture;
 }
 
+void TextureCache::FreeUnshown() {
+    // EndFrame has counted the last drawn frame: what it used was last used one frame back.
+    auto unshown = [this](const auto& entry) { return entry.lastUsed + 1 < frame_; };
+    FreeWhere(texts_, unshown);
+    FreeWhere(raw_, unshown);
+    FreeWhere(sprites_, unshown);
+}
+
 void TextureCache::EndFrame() {
     // Adopted for the frame just drawn: what it did not use is not shown now.
     if (renderer_) preparedSprites_.clear();
     ++frame_;
     if (frame_ % 30 != 0) return;
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            Destroy(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = raw_.begin(); it != raw_.end();) {
-        if (it->second.source.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
-            Destroy(it->second.texture);
-            it = raw_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    auto unused = [this](const auto& entry) { return frame_ - entry.lastUsed > kKeepFrames; };
+    FreeWhere(texts_, unused);
+    FreeWhere(raw_, [&unused](const RawEntry& entry) { return entry.source.expired() || unused(entry); });
+    FreeWhere(sprites_, unused);
 }
 
 }  // namespace desktop

@@ -1,7 +1,9 @@
 // TextureCache: the GPU textures the desktop draws with: sprites (PNG files of the asset folder,
 // through SDL2_image), run-time textures (RawImage pictures such as the native ad's), discs for
-// rounded corners, and rendered text keyed by (text, pixel size, bold). Text and run-time
-// textures that go unused for a while are freed, so a counting label does not pile up textures.
+// rounded corners, and rendered text keyed by (text, pixel size, bold). Text, run-time and sprite
+// textures that go unused for a while are freed, so a counting label does not pile up textures and
+// a page no longer shown (the loading screen) does not keep its pictures; a sprite freed is read from
+// its file again when it is next drawn.
 // Main thread only; it never draws.
 //
 // A cache made without a renderer prepares instead: it decodes sprites into memory (no graphics
@@ -55,18 +57,28 @@ public:
     // font is asked for (and so set to the size) only when the text is not cached.
     const CachedTexture* Text(const std::string& text, const TtfTextMetrics& fonts, int pixelSize, bool bold);
 
-    // Once per drawn frame: frees text and run-time textures not used for a while, and what was
-    // adopted and not used by this frame.
+    // Once per drawn frame: frees text, run-time and sprite textures not used for a while, and what
+    // was adopted and not used by this frame.
     void EndFrame();
+    // Frees the text, run-time and sprite textures that the last drawn frame did not use, for a
+    // screen that has gone still: it draws no frames, so EndFrame frees nothing while it shows.
+    // Discs and the white texel, which are small, stay.
+    void FreeUnshown();
     // Takes the sprites a preparing cache decoded (of the same asset folder; others are dropped),
     // to upload when they are first drawn instead of decoding them again.
     void Adopt(TextureCache& preparing);
+    // How many text, run-time and sprite textures the cache holds.
+    std::size_t Held() const { return texts_.size() + raw_.size() + sprites_.size(); }
     // How many sprites were uploaded from adopted pictures.
     int AdoptedUses() const { return adoptedUses_; }
     // The asset folder changes with a restart on other options.
     void SetAssetsDir(std::string assetsDir);
 
 private:
+    struct SpriteEntry {
+        CachedTexture texture;
+        unsigned long long lastUsed = 0;
+    };
     struct TextEntry {
         CachedTexture texture;
         unsigned long long lastUsed = 0;
@@ -80,7 +92,7 @@ private:
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     unsigned long long frame_ = 0;
-    std::map<std::string, CachedTexture> sprites_;
+    std::map<std::string, SpriteEntry> sprites_;
     std::set<std::string> missingSprites_;
     std::map<const engine::TextureData*, RawEntry> raw_;
     std::map<int, CachedTexture> discs_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -115,7 +116,8 @@ TEST_F(PresentedApp, EveryKindOfChangeIsDrawnOnceThenTheScreenIsStillAgain) {
              host->App().Scene().GetInput().QueueTap({5, 5});
          }},
         {"the back key", [&] { host->App().Scene().GetInput().QueueBack(); }},
-        {"focus moved by code", [&] { host->App().Focus().Press(host->App().Scene(), engine::NavKey::Next); }},
+        {"focus moved by code",
+         [&] { host->App().Focus().Press(host->App().Scene(), engine::NavKey::Next); }},
         {"destroyed", [&] { host->App().Scene().Destroy(*host->App().Scene().Find("Canvas/Label")); }},
     };
     for (const auto& c : cases) {
@@ -148,6 +150,31 @@ TEST_F(PresentedApp, AChangedTextIsWhatTheNextFrameShows) {
     label.SetText("Pastel Wool and a much longer caption");
     ASSERT_EQ(Drawn(), 1u);
     EXPECT_GT(dark(), before + 50) << "the longer text was not drawn";
+}
+
+TEST_F(PresentedApp, AStillScreenLetsGoOfWhatItDoesNotShowOnceItHasBeenStillAWhile) {
+    using namespace std::chrono_literals;
+    auto& label = On<engine::TextLabel>("Canvas/Label");
+    label.SetText("Ten handmade packs");
+    ASSERT_EQ(Drawn(), 1u);
+    auto& textures = renderer->Textures();
+    const std::size_t held = textures.Held();  // the old caption's text among them
+    const auto drawnAt = std::chrono::steady_clock::time_point{} + 10s;
+    presenter->Settle(drawnAt);
+    presenter->Settle(drawnAt + FramePresenter::kStillFor - 1ms);
+    EXPECT_EQ(textures.Held(), held) << "not still long enough";
+    presenter->Settle(drawnAt + FramePresenter::kStillFor);
+    EXPECT_EQ(textures.Held(), held - 1) << "the old caption is not on screen";
+    EXPECT_EQ(Drawn(5), 0u) << "freeing changes nothing on screen";
+
+    label.SetText("Pastel Wool");
+    ASSERT_EQ(Drawn(), 1u);
+    const auto againAt = drawnAt + 20s;
+    presenter->Settle(againAt);
+    presenter->Settle(againAt + FramePresenter::kStillFor - 1ms);
+    EXPECT_EQ(textures.Held(), held) << "a new drawn frame starts the wait again";
+    presenter->Settle(againAt + FramePresenter::kStillFor);
+    EXPECT_EQ(textures.Held(), held - 1);
 }
 
 }  // namespace
