@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "install/plain_zip_entry.h"
 #include "platform/files/shared_library.h"
 
 namespace install {
@@ -113,9 +114,10 @@ json ParseJson(std::string_view text, std::string_view source) {
     }
 }
 
-// libzip loaded at the first pack read instead of linked, so that a program that reads no pack (an
-// install, the window until its scan of the game's folders) neither loads nor relocates it and
-// libcrypto, which it brings, before main. Loaded once, from any thread, and kept for the process's life.
+// libzip loaded at the first pack read that needs it instead of linked, so that a program that reads
+// no pack (an install), or only plain archives' entries (the window's scan of the game's folders,
+// which reads the shipped packs' manifests: install/plain_zip_entry.h), neither loads nor relocates
+// it and libcrypto, which it brings. Loaded once, from any thread, and kept for the process's life.
 struct ZipLibrary {
     decltype(&zip_open) open = nullptr;
     decltype(&zip_discard) discard = nullptr;
@@ -297,6 +299,8 @@ PackIdentity ParseManifestIdentity(std::string_view text, std::string_view sourc
 }
 
 PackManifest ReadPackManifest(const std::string& mcpackPath) {
+    if (auto text = ReadPlainZipEntry(mcpackPath, "manifest.json", kMaxPackEntryBytes))
+        return ParseManifest(*text, mcpackPath + ": manifest.json");
     const Archive archive(mcpackPath);
     const auto index = archive.Locate("manifest.json");
     if (!index)
@@ -313,6 +317,8 @@ bool PackHasFile(const std::string& mcpackPath, std::string_view entryName) {
 }
 
 std::string ReadPackFile(const std::string& mcpackPath, std::string_view entryName) {
+    if (auto content = ReadPlainZipEntry(mcpackPath, entryName, kMaxPackEntryBytes))
+        return std::move(*content);
     const Archive archive(mcpackPath);
     const auto index = archive.Locate(entryName);
     if (!index) Fail(mcpackPath, "has no entry \"" + std::string(entryName) + "\"");
