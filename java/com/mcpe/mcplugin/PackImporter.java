@@ -20,8 +20,6 @@ import java.util.Map;
 import java.util.Objects;
 import java.util.Set;
 import java.util.function.Consumer;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipException;
 import java.util.zip.ZipFile;
@@ -47,7 +45,7 @@ final class PackImporter {
     static final String TEMP_PREFIX = ".mcplugin-";
     static final String STAGING_SUFFIX = ".part";
     static final String ASIDE_SUFFIX = ".old";
-    private static final Pattern NESTED_MANIFEST = Pattern.compile("([^/]+)/manifest\\.json");
+    private static final String NESTED_MANIFEST = "/manifest.json";
 
     /**
      * Runs after each pack is renamed into place and before its manifest is read back, with the pack's
@@ -114,9 +112,12 @@ final class PackImporter {
     }
 
     // Zip slip: an entry may name any path; only plain relative ones without ".." are let through.
+    // No regular expressions and no lambdas here or anywhere on the host's paths: either would bring
+    // their machinery into the class-data archive (docs/performance.md).
     static String checkedName(String rawName) throws PluginException {
         String name = rawName.replace('\\', '/');
-        boolean outside = name.startsWith("/") || name.matches("(?s)[A-Za-z]:.*") || name.indexOf('\0') >= 0;
+        boolean drive = name.length() >= 2 && name.charAt(1) == ':' && isAsciiLetter(name.charAt(0));
+        boolean outside = name.startsWith("/") || drive || name.indexOf('\0') >= 0;
         for (String segment : name.split("/")) outside |= segment.equals("..");
         if (outside) throw new PluginException("refused archive entry outside its folder: " + rawName);
         return name;
@@ -130,8 +131,11 @@ final class PackImporter {
         }
         List<String> folders = new ArrayList<>();
         for (String name : names) {
-            Matcher m = NESTED_MANIFEST.matcher(name);
-            if (m.matches()) folders.add(m.group(1));
+            // A manifest one folder down: "FOLDER/manifest.json", FOLDER not empty.
+            int slash = name.indexOf('/');
+            if (slash > 0 && name.endsWith(NESTED_MANIFEST) && name.length() == slash + NESTED_MANIFEST.length()) {
+                folders.add(name.substring(0, slash));
+            }
         }
         for (String folder : folders) {
             packs.add(new Pack(folder + "/", folders.size() == 1 ? stem : stem + "_" + sanitize(folder)));
@@ -353,13 +357,20 @@ final class PackImporter {
         return sanitize(dot > 0 ? fileName.substring(0, dot) : fileName);
     }
 
-    // Letters, digits, space, '-', '_' and inner dots survive; the rest becomes '_'.
+    private static boolean isAsciiLetter(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+
+    // Of the first 80 code points, letters, digits, space, '-', '_' and inner dots survive; the rest
+    // becomes '_'.
     static String sanitize(String raw) {
         StringBuilder out = new StringBuilder();
-        raw.codePoints().limit(80).forEach(c -> {
+        for (int at = 0, count = 0; at < raw.length() && count < 80; count++) {
+            int c = raw.codePointAt(at);
+            at += Character.charCount(c);
             boolean keep = Character.isLetterOrDigit(c) || c == ' ' || c == '-' || c == '_' || c == '.';
             out.appendCodePoint(keep ? c : '_');
-        });
+        }
         String name = out.toString().trim();
         while (name.startsWith(".")) name = name.substring(1);
         return name.isEmpty() ? "pack" : name;
