@@ -20,6 +20,7 @@
 #include "platform/java/java_calls.h"
 #include "platform/java/java_object.h"
 #include "platform/java/jvm.h"
+#include "support/stored_zip.h"
 
 namespace {
 
@@ -125,6 +126,38 @@ protected:
         }
     }
 
+    // In a child process: the plugin calls of an import (the file opener did not take the pack), twice,
+    // so that the second replaces the pack the first left. Exits 0 when both imported the pack whole.
+    static void StartAndImportTwice() {
+        const fs::path pack = Work() / "staged.mcpack";
+        const std::string texture(50'000, 't');
+        // A folder the archive lists and a file two folders down in folders it does not list: the
+        // import makes both kinds.
+        testsupport::WriteStoredZip(
+            pack, {{"manifest.json", R"({"format_version": 2, "header": {"name": "p", "uuid": )"
+                                     R"("00000000-0000-4000-8000-0000000000a1", "version": [1, 0, 0]}, )"
+                                     R"("modules": [{"type": "resources", "uuid": )"
+                                     R"("00000000-0000-4000-8000-0000000000a2", "version": [1, 0, 0]}]})"},
+                   {"sounds/", ""},
+                   {"textures/blocks/stone.png", texture}});
+        try {
+            auto activity = StartLoggingClasses();
+            platform::java::CallStaticVoid(kPlugin, "Init", {&activity});
+            for (int round = 0; round < 2; ++round) {
+                platform::java::CallStaticVoid(kPlugin, "ApplyMod",
+                                               {pack.string(), "", std::string(kAppId) + ".provider"});
+            }
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::_Exit(2);
+        }
+        const fs::path unpacked = Work() / "game" / "resource_packs" / "staged";
+        std::_Exit(Read(unpacked / "textures" / "blocks" / "stone.png") == texture &&
+                           fs::is_directory(unpacked / "sounds")
+                       ? 0
+                       : 3);
+    }
+
     // The classes the VM of the last start loaded from elsewhere than the archive, one line each.
     static std::string ClassesNotFromTheArchive() {
         std::istringstream log(Read(ClassLog()));
@@ -167,6 +200,26 @@ TEST_F(ClassArchiveTest, TheInstallsPluginCallsTakeEveryClassFromTheArchive) {
 
     EXPECT_EXIT(StartAndSave(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ClassesNotFromTheArchive(), "") << "manual save";
+
+    EXPECT_EXIT(StartAndImportTwice(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ClassesNotFromTheArchive(), "") << "import, and an import over it";
+}
+
+// The VM reads nearly every page of the archive at its start, so what the training run loads costs
+// every start its size. A lambda, a method reference, a regular expression or a stream on the host's
+// paths links method handles, whose machinery (and the spun classes) would take a quarter of the
+// archive; the recipe's class list, which the training run leaves, shows any.
+TEST_F(ClassArchiveTest, TheHostsCallsLinkNoMethodHandles) {
+    const std::string classList = Read(*root / "mcplugin.classlist");
+    ASSERT_NE(classList.find("com/mcpe/mcplugin/PluginMinecraft"), std::string::npos);
+    std::istringstream lines(classList);
+    std::string linked;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("@lambda", 0) == 0 || line.rfind("java/lang/invoke/LambdaMetafactory", 0) == 0 ||
+            line.rfind("java/util/regex/", 0) == 0 || line.rfind("java/util/stream/", 0) == 0)
+            linked += line.substr(0, 120) + "\n";
+    }
+    EXPECT_EQ(linked, "");
 }
 
 TEST_F(ClassArchiveTest, WithoutAnArchiveTheVmStartsFromTheJar) {
