@@ -118,7 +118,12 @@ final class PackImporter {
         String name = rawName.replace('\\', '/');
         boolean drive = name.length() >= 2 && name.charAt(1) == ':' && isAsciiLetter(name.charAt(0));
         boolean outside = name.startsWith("/") || drive || name.indexOf('\0') >= 0;
-        for (String segment : name.split("/")) outside |= segment.equals("..");
+        for (int start = 0; start <= name.length() && !outside;) {
+            int end = name.indexOf('/', start);
+            if (end < 0) end = name.length();
+            outside = end - start == 2 && name.startsWith("..", start);
+            start = end + 1;
+        }
         if (outside) throw new PluginException("refused archive entry outside its folder: " + rawName);
         return name;
     }
@@ -133,9 +138,8 @@ final class PackImporter {
         for (String name : names) {
             // A manifest one folder down: "FOLDER/manifest.json", FOLDER not empty.
             int slash = name.indexOf('/');
-            if (slash > 0 && name.endsWith(NESTED_MANIFEST) && name.length() == slash + NESTED_MANIFEST.length()) {
-                folders.add(name.substring(0, slash));
-            }
+            boolean nested = slash > 0 && name.length() == slash + NESTED_MANIFEST.length();
+            if (nested && name.endsWith(NESTED_MANIFEST)) folders.add(name.substring(0, slash));
         }
         for (String folder : folders) {
             packs.add(new Pack(folder + "/", folders.size() == 1 ? stem : stem + "_" + sanitize(folder)));
@@ -222,6 +226,7 @@ final class PackImporter {
         private final List<Pack> packs;
         private final List<Path> createdKindDirs = new ArrayList<>();
         private final long[] budget = {MAX_TOTAL_BYTES};
+        private final byte[] buffer = new byte[64 * 1024];
 
         Transaction(ZipFile zip, List<? extends ZipEntry> entries, List<String> names, List<Pack> packs) {
             this.zip = zip;
@@ -251,6 +256,10 @@ final class PackImporter {
                 createdKindDirs.add(pack.kindDir);
             }
             pack.staging = Files.createDirectory(tempName(pack.kindDir, STAGING_SUFFIX));
+            // The folders made so far in this pack's staging folder, which no one else writes to: each
+            // is made once, not again for every file in it.
+            Set<Path> folders = new HashSet<>();
+            folders.add(pack.staging);
             for (int i = 0; i < entries.size(); i++) {
                 String name = names.get(i);
                 if (!name.startsWith(pack.prefix) || name.length() == pack.prefix.length()) continue;
@@ -260,10 +269,11 @@ final class PackImporter {
                     throw new PluginException("refused archive entry outside its folder: " + entries.get(i).getName());
                 }
                 if (entries.get(i).isDirectory()) {
-                    Files.createDirectories(out);
+                    if (!folders.contains(out)) folders.add(Files.createDirectories(out));
                     continue;
                 }
-                Files.createDirectories(out.getParent());
+                Path folder = out.getParent();
+                if (!folders.contains(folder)) folders.add(Files.createDirectories(folder));
                 try (InputStream in = zip.getInputStream(entries.get(i));
                      OutputStream os = Files.newOutputStream(out, StandardOpenOption.CREATE_NEW)) {
                     copyWithin(in, os, pack.baseName);
@@ -272,7 +282,6 @@ final class PackImporter {
         }
 
         private void copyWithin(InputStream in, OutputStream out, String folder) throws IOException, PluginException {
-            byte[] buffer = new byte[64 * 1024];
             int n;
             while ((n = in.read(buffer)) > 0) {
                 budget[0] -= n;
