@@ -205,16 +205,30 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
         "-XX:ConcGCThreads=1",
         "-Xms2m",
         "-Xmx64m",
-        // Quick compiles only: no second compiler, its threads and its arena; one compiler thread,
-        // never a second one started when its queue grows at start.
-        "-XX:TieredStopAtLevel=1",
-        "-XX:CICompilerCount=1",
-        // A method is compiled after ten times the usual count of calls or loop turns: the VM's own
-        // start and the plugin's first calls then compile a few dozen methods instead of hundreds
-        // (and touch that much less of the compiler), while a long import still has its loops
-        // compiled early (10,000 entries imported in 0.8 to 0.9 s with or without it, on a busy
-        // machine).
-        "-XX:CompileThresholdScaling=10",
+        // The interpreter only. The host's calls never run a method often enough to have it compiled
+        // (the main menu, an install, an import of a shipped pack: none or two methods), so a compiler
+        // brought only its thread, its start and the code of both: 0.7 MiB of the main menu. What it
+        // would speed up is a pack of thousands of entries: 10,000 import in 1.5 s instead of 0.75 s.
+        "-Xint",
+        // Nor the stubs of intrinsics the plugin never reaches (ciphers, digests, big integers, the
+        // math library, checksums, array comparison), which the VM otherwise generates at its start.
+        "-XX:+UnlockDiagnosticVMOptions",
+        "-XX:-UseLibmIntrinsic",
+        "-XX:-UseAESIntrinsics",
+        "-XX:-UseAESCTRIntrinsics",
+        "-XX:-UseGHASHIntrinsics",
+        "-XX:-UseSHA",
+        "-XX:-UseMD5Intrinsics",
+        "-XX:-UseBASE64Intrinsics",
+        "-XX:-UseMultiplyToLenIntrinsic",
+        "-XX:-UseSquareToLenIntrinsic",
+        "-XX:-UseMulAddIntrinsic",
+        "-XX:-UseMontgomeryMultiplyIntrinsic",
+        "-XX:-UseMontgomerySquareIntrinsic",
+        "-XX:-UseAdler32Intrinsics",
+        "-XX:-UseCRC32Intrinsics",
+        "-XX:-UseCRC32CIntrinsics",
+        "-XX:-UseVectorizedMismatchIntrinsic",
         // The interned-string and symbol tables start small (they grow when they fill): the plugin
         // interns a few hundred strings, and the JDK's symbols come from the class-data archive.
         "-XX:StringTableSize=4096",
@@ -225,7 +239,6 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
         "-XX:+DisableAttachMechanism",
         // Class-data archives mapped where they were laid out, so their pages are only read, not
         // rewritten (and so made private) by relocation.
-        "-XX:+UnlockDiagnosticVMOptions",
         "-XX:ArchiveRelocationMode=0",
         // The archives' checksums are checked before they are mapped: the VM trusts what it maps, and
         // a damaged archive would otherwise crash it rather than be set aside. Their pages are nearly
