@@ -27,6 +27,10 @@ endfunction()
 # The training run makes the host's calls; the list it leaves is what the archive holds.
 run_java("the training run" -Xshare:off "-XX:DumpLoadedClassList=${classlist}" -cp "${JAR}"
          addoninstaller.host.ClassArchiveTraining)
+# The launcher's helper and the training classes are the training run's own: the host loads neither.
+file(READ "${classlist}" lines)
+string(REGEX REPLACE "\n(sun/launcher/|addoninstaller/host/ClassArchiveTraining)[^\n]*" "" lines "${lines}")
+file(WRITE "${classlist}" "${lines}")
 # G1 and the host's heap size: the heap objects are laid out where the host's VM maps them, with no
 # relocation (another collector at the dump would leave them out).
 run_java("dumping the archive" -Xshare:dump -XX:+UseG1GC -Xmx64m "-XX:SharedClassListFile=${classlist}"
