@@ -68,12 +68,10 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     return ref;
 }
 
-bool GameObject::ActiveInHierarchy() const {
+bool GameObject::WorkOutActiveInHierarchy() const {
     const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
-    if (activeEpoch_ != epoch) {
-        activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
-        activeEpoch_ = epoch;
-    }
+    activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeEpoch_ = epoch;
     return activeCached_;
 }
 
@@ -88,8 +86,12 @@ void GameObject::SetActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
-    const bool nowActive = ActiveInHierarchy();
+    // Every object's kept answer is out of date from here; this one's is known without asking its
+    // ancestors again when it goes off, and is the parent's when it comes on.
+    const std::uint64_t epoch = hierarchyEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    const bool nowActive = active && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeCached_ = nowActive;
+    activeEpoch_ = epoch;
     if (nowActive == wasActive) return;
     if (nowActive)
         scene_.Activate(*this);

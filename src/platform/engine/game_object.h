@@ -47,7 +47,10 @@ public:
     // Active itself and every ancestor active (and not destroyed). Worked out from the ancestors when
     // asked and kept until the next switch in any scene, so that switching an object costs nothing
     // per descendant.
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        if (activeEpoch_ == hierarchyEpoch.load(std::memory_order_relaxed)) return activeCached_;
+        return WorkOutActiveInHierarchy();
+    }
     bool IsDestroyed() const { return destroyed_; }
     void SetActive(bool active);
 
@@ -122,6 +125,8 @@ private:
         for (auto* t : GetComponents<T>()) out.push_back(t);
         for (auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
+
+    bool WorkOutActiveInHierarchy() const;
 
     // Notes that the component at `index` is reached by switches (Component::ReachedBySwitches).
     void MarkReachedBySwitches(std::size_t index);

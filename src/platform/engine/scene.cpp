@@ -44,6 +44,17 @@ void FindDescendants(const GameObject& from, std::string_view name, std::vector<
 
 }  // namespace
 
+// A hook is named at compile time, so that running it is a plain virtual call; what it raises is
+// logged out of line.
+template <void (Component::*Hook)()>
+void Scene::RunHook(Component& component, const char* hook) {
+    try {
+        (component.*Hook)();
+    } catch (...) {
+        LogHookFailure(component, hook);
+    }
+}
+
 Scene::Scene(Clock& clock, std::uint64_t seed)
     : clock_(clock),
       random_(seed),
@@ -89,11 +100,11 @@ void Scene::OnAttached(Component& component) {
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
     component.created_ = true;
-    RunHook(component, "OnCreate", &Component::OnCreate);
+    RunHook<&Component::OnCreate>(component, "OnCreate");
     if (!component.destroyed_ && component.Object().ActiveInHierarchy() && !component.enabled_) {
         component.enabled_ = true;
         ListForFrames(component);
-        if (component.activationHooks_ & kEnableHook) RunHook(component, "OnEnable", &Component::OnEnable);
+        if (component.activationHooks_ & kEnableHook) RunHook<&Component::OnEnable>(component, "OnEnable");
     }
 }
 
@@ -209,7 +220,7 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
             Component& c = *o->components_[i];
             if (c.created_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
             c.created_ = true;
-            RunHook(c, "OnCreate", &Component::OnCreate);
+            RunHook<&Component::OnCreate>(c, "OnCreate");
         }
     }
     for (auto* o : objects) {
@@ -218,7 +229,7 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
             if (!c.created_ || c.enabled_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
             c.enabled_ = true;
             ListForFrames(c);
-            if (c.activationHooks_ & kEnableHook) RunHook(c, "OnEnable", &Component::OnEnable);
+            if (c.activationHooks_ & kEnableHook) RunHook<&Component::OnEnable>(c, "OnEnable");
         }
     }
 }
@@ -241,6 +252,12 @@ void Scene::Deactivate(GameObject& object) {
     // The subtree went inactive with the switch (ActiveInHierarchy asks the ancestors); what is left
     // is the components that have something to do, in the subtrees that hold one.
     MarkVisualsChanged();
+    if (object.reachedInSubtree_ == (object.reachedComponents_ != 0 ? 1u : 0u)) {
+        // Nothing below has anything to do (a page whose only such components are on its own
+        // object): no list of objects to make.
+        DisableReached(object);
+        return;
+    }
     LentObjectList lent(*this);
     std::vector<GameObject*>& objects = lent.objects;
     CollectReached(object, objects);
@@ -254,15 +271,18 @@ void Scene::Deactivate(GameObject& object) {
             const auto first = static_cast<std::size_t>(std::countr_zero(ahead.reachedComponents_));
             if (first < ahead.components_.size()) __builtin_prefetch(ahead.components_[first].get());
         }
-        GameObject* o = objects[k];
-        o->ForEachReached([this](Component& c) {
-            if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
-            c.enabled_ = false;
-            UnlistFromFrames(c);
-            if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
-            if (c.activationHooks_ & kDisableHook) RunHook(c, "OnDisable", &Component::OnDisable);
-        });
+        DisableReached(*objects[k]);
     }
+}
+
+void Scene::DisableReached(GameObject& object) {
+    object.ForEachReached([this](Component& c) {
+        if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
+        c.enabled_ = false;
+        UnlistFromFrames(c);
+        if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
+        if (c.activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(c, "OnDisable");
+    });
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -277,14 +297,14 @@ void Scene::Destroy(GameObject& object) {
             if (!c->enabled_) continue;
             c->enabled_ = false;
             UnlistFromFrames(*c);
-            if (c->activationHooks_ & kDisableHook) RunHook(*c, "OnDisable", &Component::OnDisable);
+            if (c->activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(*c, "OnDisable");
         }
     }
     for (auto* o : objects) {
         o->ended_ = true;
         hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
         for (auto& c : o->components_) {
-            if (c->created_) RunHook(*c, "OnDestroy", &Component::OnDestroy);
+            if (c->created_) RunHook<&Component::OnDestroy>(*c, "OnDestroy");
             c->destroyed_ = true;
             routines_.KillOwnedBy(c.get(), false);
             c->life_.reset();
@@ -309,9 +329,9 @@ void Scene::Destroy(GameObject& object) {
     }
 }
 
-void Scene::RunHook(Component& component, const char* hook, void (Component::*fn)()) {
+void Scene::LogHookFailure(const Component& component, const char* hook) {
     try {
-        (component.*fn)();
+        throw;
     } catch (const std::exception& e) {
         Log::Error("Exception in " + component.TypeName() + "." + hook + " on " + component.Object().Path() +
                    ": " + e.what());
@@ -365,7 +385,7 @@ void Scene::RunFrame() {
         if (c.destroyed_ || !c.enabled_ || c.firstFrameDone_ || !c.IsActive()) return;
         c.firstFrameDone_ = true;
         frameListsStale_ = true;
-        RunHook(c, "OnFirstFrame", &Component::OnFirstFrame);
+        RunHook<&Component::OnFirstFrame>(c, "OnFirstFrame");
     });
     // What the first-frame hooks switched off leaves the lists now, while the walk has just read
     // it: the every-frame walk then skips none of it, and a pass at the end of the frame, after
@@ -383,7 +403,7 @@ void Scene::RunFrame() {
     dispatcher_.Drain();
     WalkFrameList(everyFrame_, createdBefore, [this](Component& c) {
         if (c.destroyed_ || !c.enabled_ || !c.firstFrameDone_ || !c.IsActive()) return;
-        RunHook(c, "OnFrame", &Component::OnFrame);
+        RunHook<&Component::OnFrame>(c, "OnFrame");
     });
 
     // 4. routines

@@ -110,11 +110,16 @@ private:
     void OnAttached(Component& component);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
+    // Runs the disable side of a switch for the components of `object` that switches reach.
+    void DisableReached(GameObject& object);
     void CreateAndEnable(std::vector<GameObject*>& objects);
     // The objects of a subtree, in tree order, with a component that a switch reaches; through the
     // children that are on themselves.
     static void CollectReached(GameObject& object, std::vector<GameObject*>& out);
-    void RunHook(Component& component, const char* hook, void (Component::*fn)());
+    template <void (Component::*Hook)()>
+    void RunHook(Component& component, const char* hook);
+    // Logs the exception being handled, which escaped `hook` of `component`.
+    [[gnu::cold]] static void LogHookFailure(const Component& component, const char* hook);
     // Keep the frame loop's lists to the enabled components: called as a component is enabled and
     // as it is disabled or destroyed.
     void ListForFrames(Component& component);
