@@ -1,6 +1,7 @@
 #include "install/installed_packs.h"
 
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "core/app_core.h"
@@ -71,10 +72,14 @@ void InstalledPacks::StartScan() {
     install::GameScanLimits limits;
     limits.maxManifestBytes = maxManifestBytes;
     limits.maxPacksPerFolder = maxPacksPerFolder;
-    // The catalogue's identities come from the packs themselves, read once by the first scan.
-    std::vector<std::string> toRead = catalogue.empty() ? catalogueFiles : std::vector<std::string>{};
+    // The catalogue's identities come from the packs themselves, read once by the first scan. The
+    // thread reads the list of their files in place (it is fixed once the component is created, and
+    // the thread ends before the component does): a catalogue of a thousand mods is not copied in
+    // the frame that starts the scan.
+    const std::span<const std::string> toRead =
+        catalogue.empty() ? std::span<const std::string>(catalogueFiles) : std::span<const std::string>();
     workerDone = false;
-    worker = std::thread([this, limits, gameDir = GameDir(), toRead = std::move(toRead)] {
+    worker = std::thread([this, limits, gameDir = GameDir(), toRead] {
         Answer answer;
         for (const auto& file : toRead) {
             if (cancelled) break;
