@@ -6,11 +6,24 @@
 
 namespace engine {
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+void ComponentDeleter::operator()(Component* component) const {
+    if (component->inArena_)
+        component->~Component();
+    else
+        delete component;
+}
 
-Services& Component::Platform() const { return object_->GetScene().Platform(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
-bool Component::IsActive() const { return created_ && !destroyed_ && object_ && object_->ActiveInHierarchy(); }
+Services& Component::Platform() const {
+    return object_->GetScene().Platform();
+}
+
+bool Component::IsActive() const {
+    return created_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
+}
 
 std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
     if (!IsActive()) {

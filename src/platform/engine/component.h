@@ -16,11 +16,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "platform/engine/routine.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene_arena.h"
 
 namespace inject {
 class Injector;
@@ -28,9 +31,22 @@ class Injector;
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Scene;
 struct Services;
+
+// How an owner lets a component go: deleted, or, when it was made in a scene's arena
+// (MakeComponent), destroyed in place, its memory staying with the arena.
+struct ComponentDeleter {
+    ComponentDeleter() = default;
+    // An owner of a component made with plain `new` (std::make_unique) becomes one of these.
+    template <class T>
+    ComponentDeleter(std::default_delete<T>) {}  // NOLINT(google-explicit-constructor)
+    void operator()(Component* component) const;
+};
+// What owns a component: its object's list, and whatever hands it to GameObject::Attach.
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
 
 // The frame hooks a component's class overrides. The frame loop visits only components with one, so
 // that a scene of many plain widgets costs no more per frame than the few that have work to do.
@@ -117,6 +133,9 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend struct ComponentDeleter;
+    template <class T, class... Args>
+    friend std::unique_ptr<T, ComponentDeleter> MakeComponent(SceneArena* arena, Args&&... args);
 
     // Whether switching its object on or off has anything to do with this component.
     bool ReachedBySwitches() const {
@@ -134,6 +153,7 @@ private:
     bool ownsRoutines_ = false;  // it started a routine that ends when it is switched off
     std::uint8_t frameHooks_ = kAllFrameHooks;
     std::uint8_t activationHooks_ = kAllActivationHooks;
+    bool inArena_ = false;  // made in a scene's arena: destroyed in place, never deleted
     std::uint64_t sequence_ = 0;
     std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     std::string typeName_;
@@ -162,6 +182,22 @@ constexpr std::uint8_t ActivationHooksOf() {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>; })
         hooks |= kDisableHook;
     return hooks;
+}
+
+// Whether switches reach every component of class T (see Component::ReachedBySwitches), by its hooks.
+template <class T>
+constexpr bool ReachedBySwitchesOf() {
+    return FrameHooksOf<T>() != kNoFrameHooks || ActivationHooksOf<T>() != kNoActivationHooks;
+}
+
+// A T on the heap, or in `arena` when one is given; its owner lets it go the right way for either.
+template <class T, class... Args>
+std::unique_ptr<T, ComponentDeleter> MakeComponent(SceneArena* arena, Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (arena == nullptr) return std::unique_ptr<T, ComponentDeleter>(new T(std::forward<Args>(args)...));
+    T* component = ::new (arena->Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    component->Component::inArena_ = true;
+    return std::unique_ptr<T, ComponentDeleter>(component);
 }
 
 template <class T>

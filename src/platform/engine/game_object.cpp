@@ -22,25 +22,85 @@ std::string DemangledName(const std::type_info& type) {
     return name;
 }
 
+ComponentList::~ComponentList() {
+    // In order, each slot emptied before its component goes, as a component's destructor may
+    // still look at its object's list.
+    for (Owner& component : *this) {
+        component.reset();
+        component.~Owner();
+    }
+    if (!inArena_) ::operator delete(items_);
+}
+
+void ComponentList::Reserve(std::size_t capacity, SceneArena* arena) {
+    if (!empty() || capacity <= capacity_) return;
+    void* memory = arena != nullptr ? arena->Allocate(capacity * sizeof(Owner), alignof(Owner))
+                                    : ::operator new(capacity * sizeof(Owner));
+    if (!inArena_) ::operator delete(items_);
+    items_ = static_cast<Owner*>(memory);
+    capacity_ = static_cast<std::uint32_t>(capacity);
+    inArena_ = arena != nullptr;
+}
+
+void ComponentList::PushBack(Owner component) {
+    if (size_ == capacity_) {
+        // Past the room kept: a larger buffer on the heap (an arena's buffer stays where it is).
+        const std::size_t capacity = capacity_ == 0 ? 4 : 2 * std::size_t{capacity_};
+        auto* items = static_cast<Owner*>(::operator new(capacity * sizeof(Owner)));
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            ::new (items + i) Owner(std::move(items_[i]));
+            items_[i].~Owner();
+        }
+        if (!inArena_) ::operator delete(items_);
+        items_ = items;
+        capacity_ = static_cast<std::uint32_t>(capacity);
+        inArena_ = false;
+    }
+    ::new (items_ + size_) Owner(std::move(component));
+    ++size_;
+}
+
 GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
     : parent_(parent), scene_(scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
+void ObjectDeleter::operator()(GameObject* object) const {
+    if (object->inArena_)
+        object->~GameObject();
+    else
+        delete object;
+}
+
+ObjectPtr GameObject::Make(Scene& scene, std::string name, GameObject* parent, bool active,
+                           Placement placement) {
+    ObjectPtr object;
+    SceneArena* arena = placement.inArena ? &scene.arena_ : nullptr;
+    if (arena != nullptr) {
+        void* memory = arena->Allocate(sizeof(GameObject), alignof(GameObject));
+        object.reset(::new (memory) GameObject(scene, std::move(name), parent));
+        object->inArena_ = true;
+    } else {
+        object.reset(new GameObject(scene, std::move(name), parent));
+    }
+    object->activeSelf_ = active;
+    if (placement.components > 0) object->components_.Reserve(placement.components, arena);
+    return object;
+}
+
 std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
-GameObject& GameObject::AddChild(std::string name, bool active) {
-    auto child = std::make_unique<GameObject>(scene_, std::move(name), this);
-    child->activeSelf_ = active;
+GameObject& GameObject::AddChild(std::string name, bool active, Placement placement) {
+    auto child = Make(scene_, std::move(name), this, active, placement);
     GameObject& ref = *child;
     children_.push_back(std::move(child));
     if (active && ActiveInHierarchy()) scene_.Activate(ref);
     return ref;
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, std::string typeName) {
+Component& GameObject::Attach(ComponentPtr component, std::string typeName) {
     Component& ref = *component;
     ref.object_ = this;
     ref.typeName_ = std::move(typeName);
@@ -60,10 +120,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::string 
     // A new rectangle or canvas changes where this object's children are laid out.
     if (ref.KeptAs() == Component::Kept::Rect || ref.KeptAs() == Component::Kept::Canvas)
         RectTransform::MarkLayoutsChanged();
-    // Most objects carry a few components: one allocation for them instead of one per doubling.
-    if (components_.empty()) components_.reserve(4);
     if (ref.ReachedBySwitches()) MarkReachedBySwitches(components_.size());
-    components_.push_back(std::move(component));
+    components_.PushBack(std::move(component));
     scene_.OnAttached(ref);
     return ref;
 }

@@ -8,12 +8,15 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/scene_arena.h"
 
 namespace engine {
 
@@ -28,6 +31,51 @@ std::string DemangledName(const std::type_info& type);
 // between threads (each is used by one at a time).
 inline constinit std::atomic<std::uint64_t> hierarchyEpoch{1};
 
+class GameObject;
+// How an owner (a parent, the scene) lets an object go: deleted, or, when it was made in the
+// scene's arena, destroyed in place, its memory staying with the arena.
+struct ObjectDeleter {
+    void operator()(GameObject* object) const;
+};
+using ObjectPtr = std::unique_ptr<GameObject, ObjectDeleter>;
+
+// Where an object is made (Scene::CreateRoot, GameObject::AddChild): in the scene's arena when a
+// switch or a first frame will read it (the layout loader knows, from its components' classes),
+// with room for the components it will hold.
+struct Placement {
+    bool inArena = false;
+    std::uint32_t components = 0;
+};
+
+// The components of an object in the order attached, owned here: a buffer of pointers on the heap,
+// or, for an object made in the arena, in the arena right after the object. Half the size of a
+// vector, so that it fits in the object's first line with what a switch reads.
+class ComponentList {
+public:
+    using Owner = ComponentPtr;
+    ComponentList() = default;
+    ~ComponentList();
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Owner* data() const { return items_; }
+    Owner* begin() const { return items_; }
+    Owner* end() const { return items_ + size_; }
+    Owner& operator[](std::size_t i) const { return items_[i]; }
+
+    // Room for `capacity` components, in `arena` if one is given (the list must be empty).
+    void Reserve(std::size_t capacity, SceneArena* arena);
+    void PushBack(Owner component);
+
+private:
+    Owner* items_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ : 31 = 0;
+    std::uint32_t inArena_ : 1 = 0;  // the buffer is the arena's
+};
+
 class alignas(64) GameObject {
 public:
     GameObject(Scene& scene, std::string name, GameObject* parent);
@@ -38,7 +86,7 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     GameObject* Parent() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    const std::vector<ObjectPtr>& Children() const { return children_; }
     Scene& GetScene() const { return scene_; }
     // Names from the root, joined by '/'.
     std::string Path() const;
@@ -54,18 +102,18 @@ public:
     bool IsDestroyed() const { return destroyed_; }
     void SetActive(bool active);
 
-    GameObject& AddChild(std::string name, bool active = true);
+    GameObject& AddChild(std::string name, bool active = true, Placement placement = {});
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(nullptr, std::forward<Args>(args)...);
         component->template DeclareHooksOf<T>();
         T& ref = *component;
         Attach(std::move(component), DemangledName(typeid(T)));
         return ref;
     }
     // Attaches a component built elsewhere (the layout loader's factories).
-    Component& Attach(std::unique_ptr<Component> component, std::string typeName);
+    Component& Attach(ComponentPtr component, std::string typeName);
 
     template <class T>
     T* GetComponent() const {
@@ -101,7 +149,7 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    std::span<const ComponentPtr> Components() const { return {components_.begin(), components_.end()}; }
 
     // The object's rectangle transform, if it has one (cached: widgets ask for it constantly).
     RectTransform* Rect() const { return rect_; }
@@ -111,6 +159,11 @@ public:
 private:
     friend class Scene;
     friend class Component;
+
+    // An object of `scene`, made as `placement` says; how Scene::CreateRoot and AddChild make one.
+    friend struct ObjectDeleter;
+    static ObjectPtr Make(Scene& scene, std::string name, GameObject* parent, bool active,
+                          Placement placement);
 
     // A kept component can be destroyed only with its object, after the object has ended: until
     // then the component itself need not be read.
@@ -149,13 +202,14 @@ private:
     std::uint64_t reachedComponents_ = 0;
     mutable std::uint64_t activeEpoch_ = 0;  // the scene's hierarchy epoch activeCached_ is from
     GameObject* parent_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     CanvasGroup* canvasGroup_ = nullptr;  // the first of each kind attached (Component::KeptAs)
     RectTransform* rect_ = nullptr;
     Canvas* canvas_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<ObjectPtr> children_;
     Scene& scene_;
     std::string name_;
+    bool inArena_ = false;  // made in the scene's arena: destroyed in place, never deleted
 };
 
 template <class Visit>

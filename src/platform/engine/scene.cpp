@@ -84,9 +84,8 @@ Scene::~Scene() {
     graveyard_.clear();
 }
 
-GameObject& Scene::CreateRoot(std::string name, bool active) {
-    auto object = std::make_unique<GameObject>(*this, std::move(name), nullptr);
-    object->activeSelf_ = active;
+GameObject& Scene::CreateRoot(std::string name, bool active, Placement placement) {
+    auto object = GameObject::Make(*this, std::move(name), nullptr, active, placement);
     GameObject& ref = *object;
     roots_.push_back(std::move(object));
     if (active) Activate(ref);
@@ -153,10 +152,12 @@ void Scene::DropStaleFromFrameLists() {
 // Inlined into the walks: a call to it, with no effect the compiler can see, would be dropped.
 [[gnu::always_inline]] inline void Scene::PrefetchAhead(const std::vector<Component*>& list,
                                                         std::size_t next) {
-    // Entries some steps ahead: their component (the first three lines, which hold the flags and
-    // the fields the hooks of pages and controllers read), then, once that has had time to arrive,
-    // their object, then the object's list of components.
-    constexpr std::size_t kComponent = 16, kObject = 8, kComponentList = 4;
+    // Entries some steps ahead: their component (the first lines, which hold the flags and the
+    // fields the hooks of pages and controllers read), then, once that has had time to arrive, their
+    // object's first two lines. What switches reach is made side by side in the scene's arena (an
+    // object, then its list of components, then its components), so the object's lines bring its
+    // list and the hardware's own prefetch streams along the rest.
+    constexpr std::size_t kComponent = 24, kObject = 12;
     const std::size_t size = list.size();
     if (next + kComponent < size) {
         const char* bytes = reinterpret_cast<const char*>(list[next + kComponent]);
@@ -165,9 +166,11 @@ void Scene::DropStaleFromFrameLists() {
         __builtin_prefetch(bytes + 128);
         __builtin_prefetch(bytes + 191);
     }
-    if (next + kObject < size) __builtin_prefetch(list[next + kObject]->object_);
-    if (next + kComponentList < size)
-        __builtin_prefetch(list[next + kComponentList]->object_->components_.data());
+    if (next + kObject < size) {
+        const char* object = reinterpret_cast<const char*>(list[next + kObject]->object_);
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+    }
 }
 
 template <class Visit>
@@ -250,8 +253,8 @@ void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
 
 void Scene::Deactivate(GameObject& object) {
     // The subtree went inactive with the switch (ActiveInHierarchy asks the ancestors); what is left
-    // is the components that have something to do, in the subtrees that hold one.
-    MarkVisualsChanged();
+    // is the components that have something to do, in the subtrees that hold one. The switch moved
+    // the hierarchy's epoch, which moves the visual revision too.
     if (object.reachedInSubtree_ == (object.reachedComponents_ != 0 ? 1u : 0u)) {
         // Nothing below has anything to do (a page whose only such components are on its own
         // object): no list of objects to make.

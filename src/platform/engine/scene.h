@@ -32,6 +32,7 @@
 #include "platform/engine/main_thread_dispatcher.h"
 #include "platform/engine/random.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene_arena.h"
 #include "platform/engine/services.h"
 
 namespace inject {
@@ -48,8 +49,8 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    GameObject& CreateRoot(std::string name, bool active = true);
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    GameObject& CreateRoot(std::string name, bool active = true, Placement placement = {});
+    const std::vector<ObjectPtr>& Roots() const { return roots_; }
     // Destroys the object and its descendants at once: OnDisable (if enabled) and OnDestroy (if
     // created) run inside this call; the memory is freed at the end of the frame.
     void Destroy(GameObject& object);
@@ -59,6 +60,10 @@ public:
     GameObject* Find(std::string_view path, std::string* error = nullptr) const;
     // The same search below a given object ("." stays, ".." goes up).
     GameObject* FindFrom(GameObject& from, std::string_view path, std::string* error = nullptr) const;
+
+    // Where the layout loader makes the components that switches reach (see SceneArena).
+    SceneArena& Arena() { return arena_; }
+    const SceneArena& Arena() const { return arena_; }
 
     void SetInjector(inject::Container* container) { injector_ = container; }
     inject::Container* Injector() const { return injector_; }
@@ -159,7 +164,10 @@ private:
     std::unique_ptr<tween::TweenRunner> tweens_;
     Services services_;
 
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    // Where the objects and components that switches reach are made (see SceneArena); it goes
+    // after every object.
+    SceneArena arena_;
+    std::vector<ObjectPtr> roots_;
     std::vector<Component*> ordered_;  // creation order; destroyed ones until the end of the frame
     // The enabled components that the frame loop visits, in creation order: the ones with a frame
     // hook that have not had their first frame yet, and the ones with the every-frame hook. Switched-off
@@ -169,7 +177,7 @@ private:
     std::vector<Component*> everyFrame_;
     std::uint64_t frameListEdits_ = 0;  // counts insertions into the two lists, for a walk under way
     bool frameListsStale_ = false;      // an entry of the two lists no longer belongs there
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<ObjectPtr> graveyard_;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> objectLists_;
     std::size_t objectListsLent_ = 0;
     std::vector<std::function<void()>> frameServices_;

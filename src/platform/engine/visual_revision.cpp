@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/engine/game_object.h"
+
 namespace engine {
 
 namespace {
@@ -15,7 +17,10 @@ void MarkVisualsChanged() {
 }
 
 std::uint64_t VisualRevision() {
-    return visualRevision.load(std::memory_order_relaxed);
+    // Switching an object on or off and destroying one move the hierarchy's epoch, and each is a
+    // change to draw: the sum of two counts that only grow changes whenever either does, so a
+    // switch need not bump this one too.
+    return visualRevision.load(std::memory_order_relaxed) + hierarchyEpoch.load(std::memory_order_relaxed);
 }
 
 }  // namespace engine

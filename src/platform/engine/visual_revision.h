@@ -10,7 +10,8 @@
 namespace engine {
 
 // One counter for the process, as the rectangles' layout revision: a change in one scene makes the
-// others draw again too, which costs a frame and is never wrong. Any thread may bump it.
+// others draw again too, which costs a frame and is never wrong. Any thread may bump it. The
+// revision also moves with every switch and destruction of an object (the hierarchy's epoch).
 void MarkVisualsChanged();
 std::uint64_t VisualRevision();
 

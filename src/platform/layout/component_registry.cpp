@@ -13,9 +13,9 @@
 
 namespace layout {
 
-ComponentRegistry::Entry& ComponentRegistry::Add(std::string typeName,
-                                                 std::function<std::unique_ptr<engine::Component>()> create,
-                                                 std::function<bool(const engine::Component&)> isInstance) {
+ComponentRegistry::Entry& ComponentRegistry::Add(
+    std::string typeName, std::function<engine::ComponentPtr(engine::SceneArena*)> create,
+    std::function<bool(const engine::Component&)> isInstance) {
     if (typeName.empty()) throw std::logic_error("a component type needs a name");
     if (entries_.count(typeName))
         throw std::logic_error("the component type '" + typeName + "' is registered twice");

@@ -31,7 +31,11 @@ public:
     struct Entry {
         std::string typeName;
         ComponentFields fields;
-        std::function<std::unique_ptr<engine::Component>()> create;
+        // Makes one on the heap, or in the scene's arena when one is given.
+        std::function<engine::ComponentPtr(engine::SceneArena*)> create;
+        // Whether switches reach every component of the type (a frame, enable or disable hook): the
+        // loader makes those, and the objects holding one, in the scene's arena.
+        bool reachedBySwitches = false;
         // Whether a component is of this type (or derived from it).
         std::function<bool(const engine::Component&)> isInstance;
     };
@@ -53,12 +57,13 @@ public:
             "a registered component needs static void Describe(layout::ComponentFields&)");
         Entry& entry = Add(
             std::move(typeName),
-            [] {
-                auto component = std::make_unique<T>();
+            [](engine::SceneArena* arena) -> engine::ComponentPtr {
+                auto component = engine::MakeComponent<T>(arena);
                 component->template DeclareHooksOf<T>();
                 return component;
             },
             [](const engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        entry.reachedBySwitches = engine::ReachedBySwitchesOf<T>();
         T::Describe(entry.fields);
         return entry.fields;
     }
@@ -71,7 +76,7 @@ public:
     const std::vector<Validator>& Validators() const { return validators_; }
 
 private:
-    Entry& Add(std::string typeName, std::function<std::unique_ptr<engine::Component>()> create,
+    Entry& Add(std::string typeName, std::function<engine::ComponentPtr(engine::SceneArena*)> create,
                std::function<bool(const engine::Component&)> isInstance);
 
     struct NameHash {

@@ -270,7 +270,16 @@ private:
                      int depth, const Overrides* overrides);
     void BuildInstance(Value desc, const Source& source, const JsonPath& path, engine::GameObject* parent,
                        int depth, const Overrides* overrides);
-    void BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path);
+    // A component as the look-up before its object found it: its type's entry and the value naming
+    // it, or no entry when the look-up could not read it (BuildComponent then reports what is wrong).
+    struct LookedUp {
+        const ComponentRegistry::Entry* entry = nullptr;
+        const Json* typeValue = nullptr;
+    };
+    // Looks up each component of `list` (an array) onto looked_; says where their object is made.
+    engine::Placement LookUpComponents(Value list);
+    void BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path, LookedUp looked,
+                        bool objectInArena);
     const Json& TemplateFile(const fs::path& file, const std::string& id, const JsonPath& jsonPath);
     // What stamping out a body needs and costs, whatever its parameters: the text it carries as
     // written and, in order, the parameters it names. Made once per body.
@@ -316,6 +325,8 @@ private:
         bool done = false;
     };
     std::vector<Deferred> deferred_;
+    // The components looked up for the objects being built, innermost last (LookUpComponents).
+    std::vector<LookedUp> looked_;
     std::vector<ActiveTemplate> templateStack_;
     std::map<std::string, Json> templateFiles_;
     std::unordered_map<const Json*, ExpansionPlan> plans_;
@@ -440,23 +451,32 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
         Codec<bool>::Read(Settled({value, desc.params}, scratch), active, *this, activePath, nullptr);
     }
 
-    engine::GameObject& object =
-        parent ? parent->AddChild(std::move(name), active) : scene_.CreateRoot(std::move(name), active);
+    // The object's components are looked up before it is made: an object holding one that switches
+    // reach goes to the scene's arena with them, and its list gets room for them all.
+    const Json* components = Member(*desc.json, "components");
+    const Value componentList = components != nullptr ? Resolved({components, desc.params}) : Value{};
+    const std::size_t looked = looked_.size();
+    engine::Placement placement;
+    if (componentList.json != nullptr && componentList.json->is_array())
+        placement = LookUpComponents(componentList);
+    engine::GameObject& object = parent ? parent->AddChild(std::move(name), active, placement)
+                                        : scene_.CreateRoot(std::move(name), active, placement);
     if (!parent) layout_.roots_.push_back(&object);
     const JsonPath& place = paths_.Keep(path);
     layout_.places_.emplace_back(&object, &place);
 
     const std::size_t ownWork = deferred_.size();
-    if (const Json* components = Member(*desc.json, "components")) {
-        const Value list = Resolved({components, desc.params});
-        if (!list.json->is_array()) {
+    if (components != nullptr) {
+        if (!componentList.json->is_array()) {
             const JsonPath listPath = place.Key("components");
-            Fail(listPath, "expected an array, found " + JsonTypeName(*list.json));
+            Fail(listPath, "expected an array, found " + JsonTypeName(*componentList.json));
         }
-        for (std::size_t i = 0; i < list.json->size(); ++i) {
+        for (std::size_t i = 0; i < componentList.json->size(); ++i) {
             const JsonPath at = place.Entry("components", i);
-            BuildComponent({&(*list.json)[i], list.params}, object, at);
+            BuildComponent({&(*componentList.json)[i], componentList.params}, object, at, looked_[looked + i],
+                           placement.inArena);
         }
+        looked_.resize(looked);
     }
     const std::size_t ownWorkEnd = deferred_.size();
     if (const Json* children = Member(*desc.json, "children")) {
@@ -476,22 +496,49 @@ void LayoutBuilder::BuildObject(Value desc, const Source& source, const JsonPath
         if (deferred_[i].local) deferred_[i].done = deferred_[i].run(false);
 }
 
-void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path) {
-    desc = Resolved(desc);
-    if (!desc.json->is_object()) Fail(path, "expected a component object, found " + JsonTypeName(*desc.json));
-    const Json* typeValue = Member(*desc.json, "type");
-    if (!typeValue) Fail(path, "a component needs a \"type\"");
-    const JsonPath typePath = path.Key("type");
-    Json typeScratch;
-    const Json& type = Settled({typeValue, desc.params}, typeScratch);
-    if (!type.is_string()) Fail(typePath, "expected a string, found " + JsonTypeName(type));
-    const std::string& typeName = type.get_ref<const std::string&>();
-    const auto* entry = registry_.Find(typeName);
-    if (!entry)
-        Fail(typePath,
-             "unknown component type '" + typeName + "'" + Hint(typeName, registry_.TypeNames(), false));
+engine::Placement LayoutBuilder::LookUpComponents(Value list) {
+    engine::Placement placement;
+    placement.components = static_cast<std::uint32_t>(list.json->size());
+    for (const Json& item : *list.json) {
+        LookedUp found;
+        const Value desc = Resolved({&item, list.params});
+        if (desc.json != nullptr && desc.json->is_object()) {
+            if (const Json* typeValue = Member(*desc.json, "type")) {
+                Json scratch;
+                const Json& type = Settled({typeValue, desc.params}, scratch);
+                if (type.is_string()) found = {registry_.Find(type.get_ref<const std::string&>()), typeValue};
+            }
+        }
+        if (found.entry != nullptr && found.entry->reachedBySwitches) placement.inArena = true;
+        looked_.push_back(found);
+    }
+    return placement;
+}
 
-    engine::Component& component = object.Attach(entry->create(), entry->typeName);
+void LayoutBuilder::BuildComponent(Value desc, engine::GameObject& object, const JsonPath& path,
+                                   LookedUp looked, bool objectInArena) {
+    desc = Resolved(desc);
+    const Json* typeValue = looked.typeValue;
+    const ComponentRegistry::Entry* entry = looked.entry;
+    if (entry == nullptr) {
+        // What the look-up could not read is checked again here, to report it in its turn.
+        if (!desc.json->is_object())
+            Fail(path, "expected a component object, found " + JsonTypeName(*desc.json));
+        typeValue = Member(*desc.json, "type");
+        if (!typeValue) Fail(path, "a component needs a \"type\"");
+        const JsonPath typePath = path.Key("type");
+        Json typeScratch;
+        const Json& type = Settled({typeValue, desc.params}, typeScratch);
+        if (!type.is_string()) Fail(typePath, "expected a string, found " + JsonTypeName(type));
+        const std::string& typeName = type.get_ref<const std::string&>();
+        entry = registry_.Find(typeName);
+        if (!entry)
+            Fail(typePath,
+                 "unknown component type '" + typeName + "'" + Hint(typeName, registry_.TypeNames(), false));
+    }
+
+    engine::SceneArena* arena = objectInArena && entry->reachedBySwitches ? &scene_.Arena() : nullptr;
+    engine::Component& component = object.Attach(entry->create(arena), entry->typeName);
     const JsonPath& place = paths_.Keep(path);
     layout_.places_.emplace_back(&component, &place);
     for (const auto& [key, value] : desc.json->get_ref<const Json::object_t&>()) {

@@ -101,7 +101,7 @@ TEST(ComponentFrameHooks, TheFrameLoopStillRunsEveryHookInCreationOrder) {
     a.AddComponent<Plain>();
     a.AddComponent<InheritedHooks>();
     auto& b = scene.CreateRoot("b");
-    b.Attach(registry.Find("Hooks")->create(), "Hooks");
+    b.Attach(registry.Find("Hooks")->create(nullptr), "Hooks");
     for (int i = 0; i < 50; ++i) b.AddChild("plain" + std::to_string(i)).AddComponent<Plain>();
     auto& c = scene.CreateRoot("c");
     c.Attach(std::unique_ptr<Component>(std::make_unique<Hooks>()), "Hooks");  // nothing told: all hooks

@@ -263,6 +263,55 @@ TEST_F(SceneFixture, AnObjectOfManyComponentsReachesEachOneWithAHook) {
     EXPECT_EQ(log, (std::vector<std::string>{"many:disable", "many:disable"}));
 }
 
+TEST(SceneArenaPlacement, ObjectsAndComponentsMadeInTheArenaRunTheirHooksAndEndLikeAnyOther) {
+    // Counts its destructor; the string's own memory leaks (and the sanitizers say so) unless the
+    // destructor runs.
+    struct Counted : Component {
+        explicit Counted(int& ended) : ended_(ended) {}
+        ~Counted() override { ++ended_; }
+        int& ended_;
+        std::string held = std::string(64, 'x');
+    };
+    std::vector<std::string> log;
+    int ended = 0;
+    VirtualClock clock;
+    {
+        Scene scene{clock};
+        SceneArena& arena = scene.Arena();
+        auto& page = scene.CreateRoot("page", true, Placement{true, 2});
+        auto& recorder = page.Attach(MakeComponent<Recorder>(&arena, log), "Recorder");
+        auto& inArena = page.Attach(MakeComponent<Counted>(&arena, ended), "Counted");
+        auto& onHeap = page.AddComponent<Counted>(ended);  // past the room kept: the list moves to the heap
+        auto& panel = page.AddChild("panel", true, Placement{true, 1});
+        panel.Attach(MakeComponent<Counted>(&arena, ended), "Counted");
+        panel.AddChild("leaf").AddComponent<Recorder>(log);
+        for (const void* at : {static_cast<const void*>(&page), static_cast<const void*>(&recorder),
+                               static_cast<const void*>(&inArena), static_cast<const void*>(&panel)})
+            EXPECT_TRUE(arena.Holds(at));
+        EXPECT_FALSE(arena.Holds(&onHeap));
+        EXPECT_FALSE(arena.Holds(page.Children()[0]->Children()[0].get()));
+        ASSERT_EQ(page.Components().size(), 3u);
+        EXPECT_EQ(page.Components()[0].get(), &recorder);
+        EXPECT_EQ(page.Components()[2].get(), &onHeap);
+
+        scene.Start();
+        scene.RunFrame();
+        page.SetActive(false);
+        page.SetActive(true);
+        EXPECT_EQ(log, (std::vector<std::string>{"page:create", "leaf:create", "page:enable", "leaf:enable",
+                                                 "page:first", "leaf:first", "page:disable", "leaf:disable",
+                                                 "page:enable", "leaf:enable"}));
+
+        scene.Destroy(panel);
+        EXPECT_EQ(ended, 0) << "freed at the end of the frame";
+        scene.RunFrame();
+        EXPECT_EQ(ended, 1);
+        log.clear();
+    }
+    EXPECT_EQ(ended, 3) << "the scene's end ends what the arena holds";
+    EXPECT_EQ(log, (std::vector<std::string>{"page:disable", "page:destroy"}));
+}
+
 TEST_F(SceneFixture, DestroyRunsDisableAndDestroyAndTheObjectIsGoneAtOnce) {
     auto& root = scene.CreateRoot("root");
     auto& child = root.AddChild("child");

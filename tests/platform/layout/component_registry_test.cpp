@@ -32,13 +32,13 @@ TEST(ComponentRegistry, EngineWidgetsAreRegisteredUnderTheirShortNamesWithTheirE
         SCOPED_TRACE(name);
         auto* entry = registry.Find(name);
         ASSERT_NE(entry, nullptr);
-        auto component = entry->create();
+        auto component = entry->create(nullptr);
         EXPECT_TRUE(entry->isInstance(*component));
     }
     EXPECT_NE(registry.Find("Button")->fields.FindField("onClick"), nullptr);
     EXPECT_NE(registry.Find("Button")->fields.FindField("interactable"), nullptr);
     EXPECT_NE(registry.Find("Toggle")->fields.FindField("onValueChanged"), nullptr);
-    EXPECT_FALSE(registry.Find("Image")->isInstance(*registry.Find("Button")->create()));
+    EXPECT_FALSE(registry.Find("Image")->isInstance(*registry.Find("Button")->create(nullptr)));
     EXPECT_EQ(registry.Find("Lamp"), nullptr);
 }
 
@@ -50,7 +50,7 @@ TEST(ComponentRegistry, KeepsTheSettingsAndMethodsOfTheTypesDescribe) {
     ASSERT_NE(entry->fields.FindField("lit"), nullptr);
     auto* method = entry->fields.FindMethod("Switch");
     ASSERT_NE(method, nullptr);
-    auto lamp = entry->create();
+    auto lamp = entry->create(nullptr);
     method->call(*lamp);
     EXPECT_TRUE(static_cast<Lamp&>(*lamp).lit);
 }

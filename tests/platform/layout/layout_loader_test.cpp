@@ -335,6 +335,37 @@ TEST(LayoutLoader, ALongLayoutWrittenOutInFullLoadsPastTheCapsFloor) {
     EXPECT_EQ(scene.Roots()[0]->Children().size(), 30000u);
 }
 
+TEST(LayoutLoader, MakesWhatSwitchesReachInTheScenesArenaAndTheRestOnTheHeap) {
+    // Switches reach it (it has a disable hook), so it and its object go to the scene's arena.
+    struct Hooked : engine::Component {
+        void OnDisable() override { ++disables; }
+        int disables = 0;
+        static void Describe(layout::ComponentFields&) {}
+    };
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    auto registry = MakeRegistry();
+    registry->Register<Hooked>("Hooked");
+    layout::LoadLayoutFromString(R"({"objects": [{"name": "Page",
+        "components": [{"type": "RectTransform"}, {"type": "Hooked"}, {"type": "Probe"}],
+        "children": [{"name": "Plain", "components": [{"type": "RectTransform"}, {"type": "Probe"}]}]}]})",
+                                 "arena.json", scene, *registry);
+    auto& page = Find(scene, "Page");
+    auto& plain = Find(scene, "Page/Plain");
+    const engine::SceneArena& arena = scene.Arena();
+    EXPECT_TRUE(arena.Holds(&page));
+    EXPECT_TRUE(arena.Holds(page.Components().data())) << "its list of components, with room for all three";
+    EXPECT_FALSE(arena.Holds(page.Components()[0].get()));
+    EXPECT_TRUE(arena.Holds(page.Components()[1].get()));
+    EXPECT_FALSE(arena.Holds(page.Components()[2].get()));
+    EXPECT_FALSE(arena.Holds(&plain));
+    EXPECT_FALSE(arena.Holds(plain.Components().data()));
+
+    scene.Start();
+    page.SetActive(false);
+    EXPECT_EQ(page.GetComponent<Hooked>()->disables, 1);
+}
+
 TEST(LayoutLoader, RefusesASceneThatHasStarted) {
     engine::VirtualClock clock;
     engine::Scene scene{clock};
