@@ -205,12 +205,16 @@ std::vector<std::string> VmOptions(const JvmOptions& options) {
         "-XX:ConcGCThreads=1",
         "-Xms2m",
         "-Xmx64m",
-        // The interpreter only. The host's calls never run a method often enough to have it compiled
-        // (the main menu, an install, an import of a shipped pack: none or two methods), so a compiler
-        // brought only its thread, its start and the code of both: 0.7 MiB of the main menu. What it
-        // would speed up is a pack of thousands of entries: 10,000 import in 1.5 s instead of 0.75 s.
-        "-Xint",
-        // Nor the stubs of intrinsics the plugin never reaches (ciphers, digests, big integers, the
+        // Quick compiles only: no second compiler, its threads and its arena; one compiler thread,
+        // never a second one started when its queue grows at start. A method is compiled after ten
+        // times the usual count of calls or loop turns: the host's calls (the main menu, an install,
+        // an import of a shipped pack) then compile none or two methods, while an import of a pack of
+        // thousands of entries still has its loops compiled early (10,000 entries in 0.76 s; 1.5 s
+        // with the interpreter only, which would save 0.5 to 0.7 MiB of the main menu).
+        "-XX:TieredStopAtLevel=1",
+        "-XX:CICompilerCount=1",
+        "-XX:CompileThresholdScaling=10",
+        // No stubs for the intrinsics the plugin never reaches (ciphers, digests, big integers, the
         // math library, checksums, array comparison), which the VM otherwise generates at its start.
         "-XX:+UnlockDiagnosticVMOptions",
         "-XX:-UseLibmIntrinsic",
