@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jvm/jvm_test_support.h"
@@ -123,8 +124,13 @@ std::string KilledDuringItsCopy(const KilledInstall& test, std::string& why) {
         why = "the install never began its copy: " + jvmtest::ReadBytes(test.root.Path() / "first.log");
         return {};
     }
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL ||
-        !fs::exists(test.data / "addons" / temporary)) {
+    // A copy whose bytes were all written (the kill came while it was being flushed or renamed) is
+    // not the half-way kill this is about.
+    const fs::path written = test.data / "addons" / temporary;
+    std::error_code sizeError;
+    const auto size = fs::file_size(written, sizeError);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL || sizeError ||
+        size >= fs::file_size(test.assets / "addons" / kPack)) {
         why = "the kill came after the copy was done";
         for (const fs::path& folder : {test.data / "addons", test.game / "resource_packs"})
             for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
@@ -154,7 +160,14 @@ TEST_F(KilledInstall, TheNextStartRemovesWhatAKilledInstallLeft) {
     jvmtest::WriteBytes(downloads / "notes.txt", "the user's");
     fs::create_directories(game / "resource_packs" / "my_pack");
 
-    // The next start (a manual install, which stages and saves anew) leaves nothing partial.
+    // The next start (a manual install, which stages and saves anew) leaves nothing partial. It
+    // knows its own start to a clock tick, rounded down, and keeps what changed after that: a start
+    // within a tick of the killed copy's last write would rightly keep it. Users do not restart
+    // that fast; the test waits for two ticks to go by.
+    const auto tick = std::chrono::duration_cast<fs::file_time_type::duration>(
+        std::chrono::duration<double>(1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK))));
+    const auto lastWrite = fs::last_write_time(data / "addons" / temporary);
+    while (fs::file_time_type::clock::now() < lastWrite + 2 * tick) std::this_thread::sleep_for(1ms);
     const auto options = Options();
     std::vector<std::string> next = {"install", "0", "--manual", "-v"};
     next.insert(next.end(), options.begin(), options.end());
