@@ -1,7 +1,6 @@
 #include "install/plain_zip_entry.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "install/pack_manifest.h"
+#include "support/libzip_read.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -20,31 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMax = install::kMaxPackEntryBytes;
-
-// The entry as libzip reads it, checked as the app checks it (every byte to the end, so its checksum
-// is tested, and the size the header gives); nothing when libzip refuses the archive or the entry.
-std::optional<std::string> LibzipRead(const std::string& path, const std::string& name) {
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (archive == nullptr) return std::nullopt;
-    std::optional<std::string> content;
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (index >= 0 && zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
-        if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0)) {
-            std::string bytes;
-            char buffer[4096];
-            zip_int64_t got = 0;
-            while ((got = zip_fread(file, buffer, sizeof buffer)) > 0)
-                bytes.append(buffer, static_cast<std::size_t>(got));
-            if (got == 0 && bytes.size() == stat.size) content = std::move(bytes);
-            zip_fclose(file);
-        }
-    }
-    zip_discard(archive);
-    return content;
-}
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -190,7 +165,7 @@ TEST(PlainZipEntry, ReadsEveryFileOfEveryShippedPackAsLibzipDoes) {
             SCOPED_TRACE(pack + ": " + name);
             const auto plain = install::ReadPlainZipEntry(pack, name, kMax);
             ASSERT_TRUE(plain.has_value());
-            EXPECT_EQ(plain, LibzipRead(pack, name));
+            EXPECT_EQ(plain, testsupport::LibzipRead(pack, name));
         }
     }
 }
@@ -216,7 +191,7 @@ TEST(PlainZipEntry, ReadsStoredAndDeflatedEntriesWithOrdinaryExtraFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(install::ReadPlainZipEntry(path, c.name, kMax), c.content);
-        EXPECT_EQ(LibzipRead(path, c.name), c.content);
+        EXPECT_EQ(testsupport::LibzipRead(path, c.name), c.content);
     }
     // An entry larger than the limit is left to the caller's reader, which words the refusal.
     EXPECT_EQ(install::ReadPlainZipEntry(path, "blob.bin", blob.size() - 1), std::nullopt);
@@ -262,7 +237,7 @@ TEST(PlainZipEntry, LeavesEveryArchiveThatIsNotPlainToLibzip) {
         const std::string path = folder.Join("case.mcpack");
         WriteWhole(path, c.archive);
         EXPECT_EQ(install::ReadPlainZipEntry(path, "manifest.json", kMax), std::nullopt);
-        const auto libzip = LibzipRead(path, "manifest.json");
+        const auto libzip = testsupport::LibzipRead(path, "manifest.json");
         std::string read;
         try {
             read = install::ReadPackFile(path, "manifest.json");
@@ -299,7 +274,7 @@ TEST(PlainZipEntry, AnyDamageItAcceptsLibzipReadsTheSame) {
             return;
         }
         ++accepted;
-        EXPECT_EQ(plain, LibzipRead(path, "manifest.json")) << what;
+        EXPECT_EQ(plain, testsupport::LibzipRead(path, "manifest.json")) << what;
     };
     WriteWhole(path, original);
     {
