@@ -2,7 +2,7 @@
 # End to end with the keyboard alone, as a user without a mouse would do it: starts the real desktop
 # program under Xvfb and drives it with real X key presses (xdotool): Tab to "Browse mods", Enter,
 # the arrows to an entry, Enter, Tab to Install, Enter, Tab to the watch-ad answer, Enter, Enter to
-# close the ad once it offers its close button, Tab to "Install manually", Enter; the saved pack
+# close the ad once it offers its close button (any other ad, Escape), Tab to "Install manually", Enter; the saved pack
 # must then be byte-identical to the shipped one. Escape then leads back from the result page to
 # the mod list and from the mod list to the main menu. The focus is read from the window's UI
 # report (ADDON_UI_REPORT); the mouse pointer only rests on the window, so that it gets the keys.
@@ -35,12 +35,15 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 report() { python3 "$query" "$work/report.json" "$@"; }
 
-# Closes a full-screen ad with Enter once it offers its close button (an app-open ad can come at
-# any time).
+# Closes a full-screen ad with Escape, the way out, once it offers its close button (an app-open ad
+# can come at any time); the watch-ad answer's ad is closed with Enter.
+ad_close_key=Escape
+escape_closes=0
 close_ad_if_open() {
   if report close >/dev/null; then
-    echo "closing the $(report ad || true) ad with Enter"
-    xdotool key Return
+    echo "closing the $(report ad || true) ad with $ad_close_key"
+    xdotool key "$ad_close_key"
+    [ "$ad_close_key" != Escape ] || escape_closes=$((escape_closes + 1))
     ads_seen=$((ads_seen + 1))
     sleep 0.5
     return 0
@@ -99,7 +102,9 @@ press_to Return WatchAdScreen/yesButton
 press Tab WatchAdScreen/yesButton
 
 xdotool key Return
+ad_close_key=Return
 close_watch_ad_ad
+ad_close_key=Escape
 sleep 1
 ! report ad >/dev/null || fail "Enter did not close the $format ad"
 
@@ -121,4 +126,4 @@ report active ModSelectionScreen/ModItem0 && fail "Escape left the mod list up"
 kill "$pid"
 wait "$pid" || fail "the program did not end cleanly when asked to"
 pid=""
-echo "PASS: '$save_name' saved byte for byte with the keyboard alone, $ads_seen ads closed with Enter"
+echo "PASS: '$save_name' saved byte for byte with the keyboard alone, $ads_seen ads closed ($escape_closes with Escape, the rest with Enter)"

@@ -226,9 +226,14 @@ struct DesktopHost::Parts {
         };
         const NavigationAction action = navigation->Translate(event);
         if (action.back) {
-            // The back key closes the rating card; a full-screen ad ignores it (as the input
-            // blocker does); otherwise it is the app's.
-            if (!presenter->Card().Back() && !presenter->Overlay().FullScreen()) input.QueueBack();
+            // The back key closes the rating card, or a full-screen ad once it offers its close
+            // button, as Enter does (the app beneath never sees it while an ad is open, as the
+            // input blocker lets nothing through); otherwise it is the app's.
+            if (presenter->Card().Back()) return;
+            if (presenter->Overlay().FullScreen())
+                presenter->Overlay().Close(size);
+            else
+                input.QueueBack();
             return;
         }
         if (action.key) {
