@@ -121,7 +121,7 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
         sized.width = surface->w;
         sized.height = surface->h;
         preparedSprites_.emplace(path, SurfacePointer(surface, SDL_FreeSurface));
-        return &sprites_.emplace(path, SpriteEntry{sized, frame_}).first->second.texture;
+        return &sprites_.emplace(path, UsedTexture{sized, frame_}).first->second.texture;
     }
     CachedTexture texture = FromSurface(renderer_, surface);
     if (!texture.texture) {
@@ -131,7 +131,7 @@ const CachedTexture* TextureCache::Sprite(const std::string& path) {
     }
     // Sprites are scaled to their rectangles: smooth filtering keeps them from looking blocky.
     SDL_SetTextureScaleMode(texture.texture, SDL_ScaleModeLinear);
-    return &sprites_.emplace(path, SpriteEntry{texture, frame_}).first->second.texture;
+    return &sprites_.emplace(path, UsedTexture{texture, frame_}).first->second.texture;
 }
 
 const CachedTexture* TextureCache::Raw(const engine::Texture& texture) {
@@ -216,7 +216,7 @@ const CachedTexture* TextureCache::Text(const std::string& text, const TtfTextMe
     if (it == texts_.end()) {
         TTF_Font* font = fonts.RenderFont(pixelSize, bold);
         if (!font) return nullptr;
-        TextEntry entry;
+        UsedTexture entry;
         entry.texture =
             FromSurface(renderer_, TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
         if (!entry.texture.texture) return nullptr;

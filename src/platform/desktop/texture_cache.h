@@ -75,11 +75,8 @@ public:
     void SetAssetsDir(std::string assetsDir);
 
 private:
-    struct SpriteEntry {
-        CachedTexture texture;
-        unsigned long long lastUsed = 0;
-    };
-    struct TextEntry {
+    // A sprite's or a text's texture, with the frame that last drew it.
+    struct UsedTexture {
         CachedTexture texture;
         unsigned long long lastUsed = 0;
     };
@@ -92,12 +89,12 @@ private:
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     unsigned long long frame_ = 0;
-    std::map<std::string, SpriteEntry> sprites_;
+    std::map<std::string, UsedTexture> sprites_;
     std::set<std::string> missingSprites_;
     std::map<const engine::TextureData*, RawEntry> raw_;
     std::map<int, CachedTexture> discs_;
     CachedTexture white_;
-    std::map<std::tuple<std::string, int, bool>, TextEntry> texts_;
+    std::map<std::tuple<std::string, int, bool>, UsedTexture> texts_;
     // Decoded, not uploaded: what a preparing cache decoded, or what this one adopted.
     using SurfacePointer = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
     std::map<std::string, SurfacePointer> preparedSprites_;
