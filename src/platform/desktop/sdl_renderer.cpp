@@ -25,23 +25,9 @@ float Length(engine::Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-// Fills are drawn as geometry sampling a white texel, not as untextured geometry: every primitive
-// then goes through the one shader program of textured drawing. A GL driver compiles a program on its
-// first use (the software rasterizer takes several milliseconds for it), so the first frame compiles
-// one program instead of two.
-void FillGeometry(SDL_Renderer* renderer, const CachedTexture* white, SDL_Vertex* vertices, int count,
-                  const int* indices, int indexCount) {
-    for (int i = 0; i < count; ++i) vertices[i].tex_coord = {0.5f, 0.5f};
-    SDL_RenderGeometry(renderer, white ? white->texture : nullptr, vertices, count, indices, indexCount);
-}
-
-void FillPixelRect(SDL_Renderer* renderer, const CachedTexture* white, SDL_FRect rect, SDL_Color color) {
-    SDL_Vertex v[4] = {{{rect.x, rect.y}, color, {0, 0}},
-                       {{rect.x + rect.w, rect.y}, color, {0, 0}},
-                       {{rect.x + rect.w, rect.y + rect.h}, color, {0, 0}},
-                       {{rect.x, rect.y + rect.h}, color, {0, 0}}};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    FillGeometry(renderer, white, v, 4, indices, 6);
+SDL_Rect ToSdlClip(int x, int y, int w, int h) {
+    // SDL takes an empty clip rectangle as "no clipping": a clip of nothing becomes one off-screen pixel.
+    return w > 0 && h > 0 ? SDL_Rect{x, y, w, h} : SDL_Rect{-2, -2, 1, 1};
 }
 
 }  // namespace
@@ -75,8 +61,35 @@ void SdlRenderer::MixText(std::string_view text) {
     Mix(text.size());
 }
 
+// The frame's primitives, in order, until they are handed to SDL. A primitive is a triangle list
+// (its vertices and indices kept side by side in the frame's two arrays) or a text run's copy, with
+// the clip rectangle it is drawn in.
+struct SdlRenderer::Queue {
+    struct Primitive {
+        SDL_Texture* texture = nullptr;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool copy = false;
+        SDL_FRect target{};
+        SDL_Color tint{};
+        SDL_Rect clip{};
+    };
+    std::vector<Primitive> primitives;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    int submitted = 0, hidden = 0;
+
+    void Drop() {
+        primitives.clear();
+        vertices.clear();
+        indices.clear();
+    }
+};
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, std::string assetsDir)
-    : renderer_(renderer), metrics_(metrics), textures_(renderer, std::move(assetsDir)) {}
+    : renderer_(renderer),
+      metrics_(metrics),
+      textures_(renderer, std::move(assetsDir)),
+      queue_(std::make_unique<Queue>()) {}
 
 SdlRenderer::SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, int outputWidth,
                          int outputHeight)
@@ -84,7 +97,116 @@ SdlRenderer::SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, i
       metrics_(metrics),
       textures_(nullptr, std::move(assetsDir)),
       outputWidth_(outputWidth),
-      outputHeight_(outputHeight) {}
+      outputHeight_(outputHeight),
+      queue_(std::make_unique<Queue>()) {}
+
+SdlRenderer::~SdlRenderer() = default;
+
+SDL_Rect SdlRenderer::CurrentClip() const {
+    if (clips_.empty()) return {0, 0, outputWidth_, outputHeight_};
+    const ClipRect& c = clips_.back();
+    return ToSdlClip(c.x, c.y, c.w, c.h);
+}
+
+void SdlRenderer::QueueGeometry(const CachedTexture* texture, const void* vertices, int count,
+                                const int* indices, int indexCount) {
+    Queue& q = *queue_;
+    Queue::Primitive p;
+    p.texture = texture ? texture->texture : nullptr;
+    p.firstVertex = static_cast<int>(q.vertices.size());
+    p.vertexCount = count;
+    p.firstIndex = static_cast<int>(q.indices.size());
+    p.indexCount = indexCount;
+    p.clip = CurrentClip();
+    const auto* v = static_cast<const SDL_Vertex*>(vertices);
+    q.vertices.insert(q.vertices.end(), v, v + count);
+    q.indices.insert(q.indices.end(), indices, indices + indexCount);
+    q.primitives.push_back(p);
+}
+
+// Fills are drawn as geometry sampling a white texel, not as untextured geometry: every primitive
+// then goes through the one shader program of textured drawing. A GL driver compiles a program on its
+// first use (the software rasterizer takes several milliseconds for it), so the first frame compiles
+// one program instead of two.
+void SdlRenderer::QueueFill(const CachedTexture* white, void* vertices, int count, const int* indices,
+                            int indexCount) {
+    auto* v = static_cast<SDL_Vertex*>(vertices);
+    for (int i = 0; i < count; ++i) v[i].tex_coord = {0.5f, 0.5f};
+    if (count == 4 && HidesCanvas(v)) {
+        queue_->hidden += static_cast<int>(queue_->primitives.size());
+        queue_->Drop();
+    }
+    QueueGeometry(white, v, count, indices, indexCount);
+}
+
+// An opaque axis-aligned quad (corners in the order top-left, top-right, bottom-right, bottom-left)
+// drawn unclipped by anything but the canvas, over all of the canvas: every pixel drawn before it in
+// the frame (all inside the canvas) is painted over in exactly the quad's colour.
+bool SdlRenderer::HidesCanvas(const void* quad) const {
+    const auto* v = static_cast<const SDL_Vertex*>(quad);
+    for (int i = 0; i < 4; ++i)
+        if (v[i].color.a != 255) return false;
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+        return false;
+    if (clips_.size() != 1) return false;
+    const ClipRect& canvas = clips_.front();
+    const float left = std::min(v[0].position.x, v[1].position.x),
+                right = std::max(v[0].position.x, v[1].position.x);
+    const float top = std::min(v[0].position.y, v[3].position.y),
+                bottom = std::max(v[0].position.y, v[3].position.y);
+    return left <= static_cast<float>(canvas.x) && top <= static_cast<float>(canvas.y) &&
+           right >= static_cast<float>(canvas.x + canvas.w) &&
+           bottom >= static_cast<float>(canvas.y + canvas.h);
+}
+
+void SdlRenderer::Submit() const {
+    Queue& q = *queue_;
+    if (q.primitives.empty()) return;
+    const SDL_Rect* clip = nullptr;
+    for (const auto& p : q.primitives) {
+        if (!clip || !SDL_RectEquals(clip, &p.clip)) {
+            SDL_RenderSetClipRect(renderer_, &p.clip);
+            clip = &p.clip;
+        }
+        if (p.copy) {
+            SDL_SetTextureColorMod(p.texture, p.tint.r, p.tint.g, p.tint.b);
+            SDL_SetTextureAlphaMod(p.texture, p.tint.a);
+            SDL_RenderCopyF(renderer_, p.texture, nullptr, &p.target);
+        } else {
+            SDL_RenderGeometry(renderer_, p.texture, q.vertices.data() + p.firstVertex, p.vertexCount,
+                               q.indices.data() + p.firstIndex, p.indexCount);
+        }
+    }
+    q.submitted += static_cast<int>(q.primitives.size());
+    q.Drop();
+}
+
+int SdlRenderer::SubmittedPrimitives() const {
+    return queue_->submitted;
+}
+
+int SdlRenderer::HiddenPrimitives() const {
+    return queue_->hidden;
+}
+
+void SdlRenderer::EndFrame() {
+    if (!recording_) Submit();
+    textures_.EndFrame();
+}
+
+namespace {
+
+void FillPixelRect(SDL_FRect rect, SDL_Color color, SDL_Vertex (&v)[4]) {
+    v[0] = {{rect.x, rect.y}, color, {0, 0}};
+    v[1] = {{rect.x + rect.w, rect.y}, color, {0, 0}};
+    v[2] = {{rect.x + rect.w, rect.y + rect.h}, color, {0, 0}};
+    v[3] = {{rect.x, rect.y + rect.h}, color, {0, 0}};
+}
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+}  // namespace
 
 void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly) {
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
@@ -96,21 +218,24 @@ void SdlRenderer::BeginFrame(float referenceWidth, float referenceHeight, bool r
     clips_.clear();
     clips_.push_back({static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                       static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))});
+    queue_->Drop();
+    queue_->submitted = queue_->hidden = 0;
     if (recording_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 18, 18, 20, 255);
     SDL_RenderClear(renderer_);
-    ApplyClip();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const ClipRect& canvas = clips_.back();
-    FillPixelRect(renderer_, textures_.White(),
-                  {static_cast<float>(canvas.x), static_cast<float>(canvas.y), static_cast<float>(canvas.w),
+    SDL_Vertex v[4];
+    FillPixelRect({static_cast<float>(canvas.x), static_cast<float>(canvas.y), static_cast<float>(canvas.w),
                    static_cast<float>(canvas.h)},
-                  {255, 255, 255, 255});
+                  {255, 255, 255, 255}, v);
+    QueueFill(textures_.White(), v, 4, kQuadIndices, 6);
 }
 
 void SdlRenderer::Present() {
+    Submit();
     SDL_RenderPresent(renderer_);
 }
 
@@ -133,8 +258,7 @@ void SdlRenderer::FillQuad(const Corners& corners, engine::Color color, float ra
         engine::Vec2 br = tr + down;
         engine::Vec2 points[4] = {tl, tr, br, bl};
         for (int i = 0; i < 4; ++i) v[i] = {ToPoint(points[i]), c, {0, 0}};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        FillGeometry(renderer_, textures_.White(), v, 4, indices, 6);
+        QueueFill(textures_.White(), v, 4, kQuadIndices, 6);
         return;
     }
     // Nine patches: the corners take the disc's quarters, the edges and the middle its opaque centre.
@@ -151,7 +275,7 @@ void SdlRenderer::FillQuad(const Corners& corners, engine::Color color, float ra
             for (int k : {a, b, e, a, e, d}) indices[n++] = k;
         }
     }
-    SDL_RenderGeometry(renderer_, disc->texture, v, 16, indices, n);
+    QueueGeometry(disc, v, 16, indices, n);
 }
 
 void SdlRenderer::FillPolygon(const std::vector<engine::Vec2>& points, engine::Color color) {
@@ -166,8 +290,8 @@ void SdlRenderer::FillPolygon(const std::vector<engine::Vec2>& points, engine::C
     std::vector<int> indices;
     for (std::size_t i = 1; i + 1 < points.size(); ++i)
         indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
-    FillGeometry(renderer_, textures_.White(), v.data(), static_cast<int>(v.size()), indices.data(),
-                 static_cast<int>(indices.size()));
+    QueueFill(textures_.White(), v.data(), static_cast<int>(v.size()), indices.data(),
+              static_cast<int>(indices.size()));
 }
 
 void SdlRenderer::DrawTexture(const CachedTexture& texture, const Corners& corners, engine::Color tint,
@@ -183,8 +307,7 @@ void SdlRenderer::DrawTexture(const CachedTexture& texture, const Corners& corne
                        {ToPoint(tr), c, {u1, v0}},
                        {ToPoint(br), c, {u1, v1}},
                        {ToPoint(bl), c, {u0, v1}}};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture.texture, v, 4, indices, 6);
+    QueueGeometry(&texture, v, 4, kQuadIndices, 6);
 }
 
 void SdlRenderer::DrawText(const std::string& text, engine::Vec2 topLeft, float fontSize, bool bold,
@@ -204,22 +327,25 @@ void SdlRenderer::DrawText(const std::string& text, engine::Vec2 topLeft, float 
     std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
     if (!shown.empty()) {
         if (const CachedTexture* run = textures_.Text(shown, metrics_, pixelSize, bold)) {
-            const SDL_Color c = ToSdl(color);
-            SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(run->texture, c.a);
             float w = static_cast<float>(run->width);
             if (width > 0 && w > maxWidth + 1) w = maxWidth + 1;
-            SDL_FRect dst{at.x, at.y, w, static_cast<float>(run->height)};
-            SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+            Queue::Primitive p;
+            p.texture = run->texture;
+            p.copy = true;
+            p.target = {at.x, at.y, w, static_cast<float>(run->height)};
+            p.tint = ToSdl(color);
+            p.clip = CurrentClip();
+            queue_->primitives.push_back(p);
         }
     }
     if (underline) {
         const float baseline = mapping_.ToPixels(metrics_.Ascent(fontSize));
         const float thickness = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16));
         const float trimmed = mapping_.ToPixels(metrics_.Width(shown, fontSize, bold));
-        FillPixelRect(renderer_, textures_.White(),
-                      {at.x, std::round(at.y + baseline + thickness * 1.5f), trimmed, thickness},
-                      ToSdl(color));
+        SDL_Vertex v[4];
+        FillPixelRect({at.x, std::round(at.y + baseline + thickness * 1.5f), trimmed, thickness},
+                      ToSdl(color), v);
+        QueueFill(textures_.White(), v, 4, kQuadIndices, 6);
     }
 }
 
@@ -287,25 +413,11 @@ void SdlRenderer::PushClip(engine::Rect canvas) {
     int y1 = std::min(outer.y + outer.h, static_cast<int>(std::ceil(p.y + p.h)));
     clips_.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
     Mix('c', clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h);
-    ApplyClip();
 }
 
 void SdlRenderer::PopClip() {
     if (clips_.size() > 1) clips_.pop_back();
     Mix('C');
-    ApplyClip();
-}
-
-void SdlRenderer::ApplyClip() const {
-    if (recording_) return;
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
-    const ClipRect& c = clips_.back();
-    // SDL takes an empty clip rectangle as "no clipping": a clip of nothing becomes one off-screen pixel.
-    SDL_Rect rect = c.w > 0 && c.h > 0 ? SDL_Rect{c.x, c.y, c.w, c.h} : SDL_Rect{-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &rect);
 }
 
 bool SdlRenderer::Visible(engine::Rect canvas) const {
@@ -321,10 +433,10 @@ SDL_Surface* SdlRenderer::ReadPixels() const {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
+    Submit();
     SDL_RenderSetClipRect(renderer_, nullptr);
     int result =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
-    ApplyClip();
     if (result != 0) {
         SDL_FreeSurface(surface);
         return nullptr;

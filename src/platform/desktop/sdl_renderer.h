@@ -5,12 +5,16 @@
 // recorded without drawing: the fingerprint of everything it would draw tells the host whether the
 // picture changed, so an unchanged screen costs no drawing at all. A renderer made without an SDL
 // renderer prepares a frame instead: it draws nothing, and its texture cache decodes the frame's
-// sprites for a drawing renderer to adopt (see TextureCache). It draws what it is told and keeps no
-// app state; it never presents a frame on its own.
+// sprites for a drawing renderer to adopt (see TextureCache). A drawn frame's primitives are queued
+// and handed to SDL when the frame ends (or is read or presented): an opaque fill of the whole canvas
+// drops what was queued before it, which it hides, so the driver never draws what nobody sees (the
+// loading screen hides the page beneath it). It draws what it is told and keeps no app state; it
+// never presents a frame on its own.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace desktop {
 
@@ -38,15 +43,23 @@ public:
     // A preparing renderer, for an output of the given size in pixels: every frame is recorded only,
     // and its sprites are decoded into memory. Needs no window, so may be made on any thread.
     SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, int outputWidth, int outputHeight);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Clears the window (bars dark, canvas white), maps the canvas and clips to it. With `recordOnly`
     // (always, when preparing) the frame's primitives only go into its fingerprint; nothing is drawn.
     void BeginFrame(float referenceWidth, float referenceHeight, bool recordOnly = false);
     // The fingerprint of what the frame since BeginFrame drew or would have drawn.
     std::uint64_t Fingerprint() const { return fingerprint_; }
-    // Frees what went unused; call once after each drawn frame.
-    void EndFrame() { textures_.EndFrame(); }
+    // Draws what is queued and frees what went unused; call once after each drawn frame.
+    void EndFrame();
     void Present();
+    // Hands the queued primitives to SDL.
+    void Submit() const;
+    // How many primitives the frame handed to SDL so far, and how many an opaque fill dropped.
+    int SubmittedPrimitives() const;
+    int HiddenPrimitives() const;
 
     const CanvasMapping& Mapping() const { return mapping_; }
     const TtfTextMetrics& Metrics() const { return metrics_; }
@@ -80,7 +93,8 @@ public:
     // Whether any of the rectangle is inside the current clip.
     bool Visible(engine::Rect canvas) const;
 
-    // The pixels of what has been drawn so far (before Present); the caller frees the surface.
+    // The pixels of what has been drawn so far (before Present; queued primitives are drawn first);
+    // the caller frees the surface.
     SDL_Surface* ReadPixels() const;
 
 private:
@@ -91,7 +105,14 @@ private:
     struct ClipRect {
         int x = 0, y = 0, w = 0, h = 0;
     };
-    void ApplyClip() const;
+    struct Queue;
+    // Queues a triangle list; a fill may hide everything queued before it.
+    void QueueGeometry(const CachedTexture* texture, const void* vertices, int count, const int* indices,
+                       int indexCount);
+    void QueueFill(const CachedTexture* white, void* vertices, int count, const int* indices, int indexCount);
+    bool HidesCanvas(const void* quad) const;
+    // The clip rectangle a primitive queued now is drawn in, as SDL takes it.
+    SDL_Rect CurrentClip() const;
     std::vector<std::string> WrapLines(const std::string& text, float width, float fontSize, bool bold) const;
 
     SDL_Renderer* renderer_;
@@ -100,6 +121,7 @@ private:
     CanvasMapping mapping_;
     int outputWidth_ = 0, outputHeight_ = 0;
     std::vector<ClipRect> clips_;
+    std::unique_ptr<Queue> queue_;
     bool recording_ = false;
     std::uint64_t fingerprint_ = 0;
 };

@@ -68,5 +68,45 @@ TEST_F(SdlRendererFills, UnderlineIsDrawnInTheTextColour) {
     EXPECT_GT(red, 0) << "no underline below the baseline";
 }
 
+TEST_F(SdlRendererFills, AnOpaqueFillOfTheWholeCanvasDropsWhatItHidesAndDrawsTheSame) {
+    renderer->FillRect({100, 100, 400, 400}, {1, 0, 0, 1});
+    renderer->DrawText("hidden", {100, 1500}, 80, false, {0, 0, 0, 1}, metrics->Width("hidden", 80, false));
+    renderer->FillRect({0, 0, 1080, 1920}, {0, 0, 1, 1});
+    renderer->FillRect({200, 200, 100, 100}, {0, 1, 0, 1});
+    // The canvas's own fill, the red square and the text were hidden; the blue and the green drawn.
+    EXPECT_EQ(At(300, 300).b, 255);
+    EXPECT_EQ(At(300, 300).r, 0);
+    EXPECT_EQ(At(250, 250).g, 255);
+    EXPECT_EQ(At(150, 1480).b, 255);
+    EXPECT_EQ(renderer->HiddenPrimitives(), 3);
+    EXPECT_EQ(renderer->SubmittedPrimitives(), 2);
+}
+
+TEST_F(SdlRendererFills, AFillThatLetsAnythingThroughHidesNothing) {
+    struct Case {
+        const char* name;
+        engine::Rect rect;
+        engine::Color color;
+        float radius;
+        bool clipped;
+    } cases[] = {
+        {"half transparent", {0, 0, 1080, 1920}, {0, 0, 1, 0.5f}, 0, false},
+        {"rounded corners", {0, 0, 1080, 1920}, {0, 0, 1, 1}, 40, false},
+        {"inside a clip", {0, 0, 1080, 1920}, {0, 0, 1, 1}, 0, true},
+        {"short of an edge", {0, 0, 1080, 1900}, {0, 0, 1, 1}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->BeginFrame(1080, 1920);
+        renderer->FillRect({100, 100, 400, 400}, {1, 0, 0, 1});
+        if (c.clipped) renderer->PushClip({0, 0, 1080, 1000});
+        renderer->FillRect(c.rect, c.color, c.radius);
+        if (c.clipped) renderer->PopClip();
+        renderer->EndFrame();
+        EXPECT_EQ(renderer->HiddenPrimitives(), 0);
+        EXPECT_EQ(renderer->SubmittedPrimitives(), 3);
+    }
+}
+
 }  // namespace
 }  // namespace desktop
