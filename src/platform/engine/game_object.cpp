@@ -140,21 +140,4 @@ void GameObject::MarkReachedBySwitches(std::size_t index) {
         for (GameObject* o = this; o != nullptr; o = o->parent_) ++o->reachedInSubtree_;
 }
 
-void GameObject::SetActive(bool active) {
-    if (destroyed_ || activeSelf_ == active) return;
-    const bool wasActive = ActiveInHierarchy();
-    activeSelf_ = active;
-    // Every object's kept answer is out of date from here; this one's is known without asking its
-    // ancestors again when it goes off, and is the parent's when it comes on.
-    const std::uint64_t epoch = hierarchyEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
-    const bool nowActive = active && (parent_ == nullptr || parent_->ActiveInHierarchy());
-    activeCached_ = nowActive;
-    activeEpoch_ = epoch;
-    if (nowActive == wasActive) return;
-    if (nowActive)
-        scene_.Activate(*this);
-    else
-        scene_.Deactivate(*this);
-}
-
 }  // namespace engine

@@ -213,7 +213,7 @@ private:
 };
 
 template <class Visit>
-void GameObject::ForEachReached(Visit visit) {
+[[gnu::always_inline]] inline void GameObject::ForEachReached(Visit visit) {
     constexpr int kLast = 63;
     for (std::uint64_t bits = reachedComponents_; bits != 0; bits &= bits - 1) {
         const int bit = std::countr_zero(bits);

@@ -44,10 +44,10 @@ void FindDescendants(const GameObject& from, std::string_view name, std::vector<
 
 }  // namespace
 
-// A hook is named at compile time, so that running it is a plain virtual call; what it raises is
-// logged out of line.
+// A hook is named at compile time, so that running it is a plain virtual call in the loop that
+// runs it; what it raises is logged out of line.
 template <void (Component::*Hook)()>
-void Scene::RunHook(Component& component, const char* hook) {
+[[gnu::always_inline]] inline void Scene::RunHook(Component& component, const char* hook) {
     try {
         (component.*Hook)();
     } catch (...) {
@@ -113,15 +113,52 @@ bool SequenceBefore(std::uint64_t sequence, const Component* c) {
     return sequence < c->Sequence();
 }
 
-// The lists are few dozen entries long and kept in creation order.
-bool InsertInOrder(std::vector<Component*>& list, Component& component) {
+bool CreatedBefore(const Component* c, std::uint64_t sequence) {
+    return c->Sequence() < sequence;
+}
+
+}  // namespace
+
+// Whether an entry still belongs in the first-frame list, and in the every-frame list.
+[[gnu::always_inline]] inline bool Scene::AwaitsFirstFrame(const Component& c) {
+    return !c.destroyed_ && c.enabled_ && !c.firstFrameDone_;
+}
+[[gnu::always_inline]] inline bool Scene::ListedForFrames(const Component& c) {
+    return !c.destroyed_ && c.enabled_;
+}
+
+[[gnu::always_inline]] inline bool Scene::ActiveForFrames(const Component& c) {
+    if (!c.created_ || c.destroyed_ || c.object_ == nullptr) return false;
+    const GameObject& o = *c.object_;
+    // Each page switched off moves the epoch, so the next page's object works its answer out
+    // again: for a root object that is its own flags, worked out here as
+    // GameObject::WorkOutActiveInHierarchy would.
+    const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
+    if (o.activeEpoch_ == epoch) return o.activeCached_;
+    if (o.parent_ != nullptr) return o.WorkOutActiveInHierarchy();
+    o.activeCached_ = o.activeSelf_ && !o.ended_;
+    o.activeEpoch_ = epoch;
+    return o.activeCached_;
+}
+
+void Scene::CloseWalkGap() {
+    WalkGap& gap = walkGap_;
+    if (gap.list == nullptr || gap.begin == gap.end) return;
+    gap.list->erase(gap.list->begin() + static_cast<std::ptrdiff_t>(gap.begin),
+                    gap.list->begin() + static_cast<std::ptrdiff_t>(gap.end));
+    gap.end = gap.begin;
+    // The entries behind the walk moved: it must look for its place again.
+    ++frameListEdits_;
+}
+
+bool Scene::InsertInOrder(std::vector<Component*>& list, Component& component) {
+    // The lists are kept in creation order; one under a walk is put back in order first.
+    if (walkGap_.list == &list) CloseWalkGap();
     auto at = std::upper_bound(list.begin(), list.end(), component.Sequence(), SequenceBefore);
     if (at != list.begin() && *(at - 1) == &component) return false;
     list.insert(at, &component);
     return true;
 }
-
-}  // namespace
 
 void Scene::ListForFrames(Component& component) {
     if (tearingDown_) return;
@@ -144,52 +181,87 @@ void Scene::UnlistFromFrames(Component& component) {
 void Scene::DropStaleFromFrameLists() {
     if (!frameListsStale_) return;
     frameListsStale_ = false;
-    std::erase_if(firstFramePending_,
-                  [](const Component* c) { return c->destroyed_ || !c->enabled_ || c->firstFrameDone_; });
-    std::erase_if(everyFrame_, [](const Component* c) { return c->destroyed_ || !c->enabled_; });
+    CloseWalkGap();
+    std::erase_if(firstFramePending_, [](const Component* c) { return !AwaitsFirstFrame(*c); });
+    std::erase_if(everyFrame_, [](const Component* c) { return !ListedForFrames(*c); });
 }
 
 // Inlined into the walks: a call to it, with no effect the compiler can see, would be dropped.
-[[gnu::always_inline]] inline void Scene::PrefetchAhead(const std::vector<Component*>& list,
-                                                        std::size_t next) {
+[[gnu::always_inline]] inline void Scene::PrefetchAhead(Component* const* entries, std::size_t next,
+                                                        std::size_t end) {
     // Entries some steps ahead: their component (the first lines, which hold the flags and the
     // fields the hooks of pages and controllers read), then, once that has had time to arrive, their
     // object's first two lines. What switches reach is made side by side in the scene's arena (an
     // object, then its list of components, then its components), so the object's lines bring its
     // list and the hardware's own prefetch streams along the rest.
+    // The last entries of a walk go without: they are the few a long list ends with.
     constexpr std::size_t kComponent = 24, kObject = 12;
-    const std::size_t size = list.size();
-    if (next + kComponent < size) {
-        const char* bytes = reinterpret_cast<const char*>(list[next + kComponent]);
+    if (next + kComponent < end) {
+        const char* bytes = reinterpret_cast<const char*>(entries[next + kComponent]);
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + 64);
         __builtin_prefetch(bytes + 128);
         __builtin_prefetch(bytes + 191);
-    }
-    if (next + kObject < size) {
-        const char* object = reinterpret_cast<const char*>(list[next + kObject]->object_);
+        const char* object = reinterpret_cast<const char*>(entries[next + kObject]->object_);
         __builtin_prefetch(object);
         __builtin_prefetch(object + 64);
     }
 }
 
-template <class Visit>
-void Scene::WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit) {
-    std::uint64_t cursor = 0;  // the sequence of the last component visited
+template <class Ready, class Run, class Keep>
+void Scene::WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Ready ready, Run run,
+                          Keep keep) {
+    // The entries from `next` to `end` are still to visit: those created before `bound`. Behind the
+    // walk, the first `kept` entries are the ones kept; the gap up to `next` is dropped. The list
+    // only changes under the walk by an insertion (counted in frameListEdits_), which closes the
+    // gap first (walkGap_ tells it where the gap is while a hook runs); the walk then looks for its
+    // place again. Between hooks the list stays where it is, so the walk keeps it at hand.
+    const auto endFrom = [&list, bound](std::size_t from) {
+        return static_cast<std::size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         list.end(), bound, CreatedBefore) -
+                                        list.begin());
+    };
     std::uint64_t edits = frameListEdits_;
+    Component** entries = list.data();
     std::size_t next = 0;
-    for (;;) {
-        if (edits != frameListEdits_) {
-            next = static_cast<std::size_t>(
-                std::upper_bound(list.begin(), list.end(), cursor, SequenceBefore) - list.begin());
-            edits = frameListEdits_;
+    std::size_t kept = 0;
+    std::size_t end = endFrom(0);
+    walkGap_.list = &list;
+    while (next < end) {
+        PrefetchAhead(entries, next, end);
+        Component& c = *entries[next];
+        // What no longer belongs is dropped unread beyond that; only what still belongs can be
+        // ready for its hook.
+        if (keep(c)) {
+            if (ready(c)) {
+                walkGap_.begin = kept;
+                walkGap_.end = next;
+                run(c);
+                if (edits != frameListEdits_) [[unlikely]] {
+                    // The gap ended before `c`, so `c` is still listed: dropped at the end of the
+                    // frame if it no longer belongs.
+                    CloseWalkGap();
+                    if (!keep(c)) frameListsStale_ = true;
+                    entries = list.data();
+                    next = static_cast<std::size_t>(
+                        std::upper_bound(list.begin(), list.end(), c.sequence_, SequenceBefore) -
+                        list.begin());
+                    kept = next;
+                    end = endFrom(next);
+                    edits = frameListEdits_;
+                    continue;
+                }
+                if (keep(c)) entries[kept++] = &c;
+            } else {
+                entries[kept++] = &c;
+            }
         }
-        if (next >= list.size() || list[next]->sequence_ >= bound) return;
-        PrefetchAhead(list, next);
-        Component& c = *list[next++];
-        cursor = c.sequence_;
-        visit(c);
+        ++next;
     }
+    walkGap_.begin = kept;
+    walkGap_.end = next;
+    CloseWalkGap();
+    walkGap_.list = nullptr;
 }
 
 Scene::LentObjectList::LentObjectList(Scene& scene) : scene_(scene), objects(scene.LendObjectList()) {}
@@ -251,7 +323,17 @@ void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
     }
 }
 
-void Scene::Deactivate(GameObject& object) {
+[[gnu::always_inline]] inline void Scene::DisableReached(GameObject& object) {
+    object.ForEachReached([this](Component& c) {
+        if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
+        c.enabled_ = false;
+        UnlistFromFrames(c);
+        if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
+        if (c.activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(c, "OnDisable");
+    });
+}
+
+[[gnu::always_inline]] inline void Scene::Deactivate(GameObject& object) {
     // The subtree went inactive with the switch (ActiveInHierarchy asks the ancestors); what is left
     // is the components that have something to do, in the subtrees that hold one. The switch moved
     // the hierarchy's epoch, which moves the visual revision too.
@@ -261,6 +343,29 @@ void Scene::Deactivate(GameObject& object) {
         DisableReached(object);
         return;
     }
+    DeactivateSubtree(object);
+}
+
+// Defined here, beside the scene's side of a switch, so that switching off an object with nothing
+// below it to reach runs its disable hooks from this one call.
+void GameObject::SetActive(bool active) {
+    if (destroyed_ || activeSelf_ == active) return;
+    const bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    // Every object's kept answer is out of date from here; this one's is known without asking its
+    // ancestors again when it goes off, and is the parent's when it comes on.
+    const std::uint64_t epoch = hierarchyEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    const bool nowActive = active && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeCached_ = nowActive;
+    activeEpoch_ = epoch;
+    if (nowActive == wasActive) return;
+    if (nowActive)
+        scene_.Activate(*this);
+    else
+        scene_.Deactivate(*this);
+}
+
+void Scene::DeactivateSubtree(GameObject& object) {
     LentObjectList lent(*this);
     std::vector<GameObject*>& objects = lent.objects;
     CollectReached(object, objects);
@@ -276,16 +381,6 @@ void Scene::Deactivate(GameObject& object) {
         }
         DisableReached(*objects[k]);
     }
-}
-
-void Scene::DisableReached(GameObject& object) {
-    object.ForEachReached([this](Component& c) {
-        if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
-        c.enabled_ = false;
-        UnlistFromFrames(c);
-        if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
-        if (c.activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(c, "OnDisable");
-    });
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -383,17 +478,19 @@ void Scene::RunFrame() {
     }
 
     // 2. first frame; a component created by a hook of this frame waits for the next one
+    // Each walk drops, as it goes, the entries that no longer belong (had their first frame,
+    // switched off, destroyed) while it has them at hand: what the first-frame hooks switch off
+    // leaves the every-frame list in that walk, not in a pass of its own at the end of the frame,
+    // after the window's draw has filled the cache with other memory.
     const std::uint64_t createdBefore = nextSequence_;
-    WalkFrameList(firstFramePending_, createdBefore, [this](Component& c) {
-        if (c.destroyed_ || !c.enabled_ || c.firstFrameDone_ || !c.IsActive()) return;
-        c.firstFrameDone_ = true;
-        frameListsStale_ = true;
-        RunHook<&Component::OnFirstFrame>(c, "OnFirstFrame");
-    });
-    // What the first-frame hooks switched off leaves the lists now, while the walk has just read
-    // it: the every-frame walk then skips none of it, and a pass at the end of the frame, after
-    // the window's draw has filled the cache with other memory, would read it all again.
-    DropStaleFromFrameLists();
+    WalkFrameList(
+        firstFramePending_, createdBefore,
+        [](const Component& c) { return AwaitsFirstFrame(c) && ActiveForFrames(c); },
+        [this](Component& c) {
+            c.firstFrameDone_ = true;
+            RunHook<&Component::OnFirstFrame>(c, "OnFirstFrame");
+        },
+        [](const Component& c) { return AwaitsFirstFrame(c); });
 
     // 3. every frame
     for (auto& service : frameServices_) {
@@ -404,10 +501,11 @@ void Scene::RunFrame() {
         }
     }
     dispatcher_.Drain();
-    WalkFrameList(everyFrame_, createdBefore, [this](Component& c) {
-        if (c.destroyed_ || !c.enabled_ || !c.firstFrameDone_ || !c.IsActive()) return;
-        RunHook<&Component::OnFrame>(c, "OnFrame");
-    });
+    WalkFrameList(
+        everyFrame_, createdBefore,
+        [](const Component& c) { return ListedForFrames(c) && c.firstFrameDone_ && ActiveForFrames(c); },
+        [this](Component& c) { RunHook<&Component::OnFrame>(c, "OnFrame"); },
+        [](const Component& c) { return ListedForFrames(c); });
 
     // 4. routines
     routines_.ResumeWaiting(routineFrame);

@@ -115,6 +115,8 @@ private:
     void OnAttached(Component& component);
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
+    // Deactivate's way for an object with objects below it that switches reach.
+    void DeactivateSubtree(GameObject& object);
     // Runs the disable side of a switch for the components of `object` that switches reach.
     void DisableReached(GameObject& object);
     void CreateAndEnable(std::vector<GameObject*>& objects);
@@ -129,18 +131,34 @@ private:
     // as it is disabled or destroyed.
     void ListForFrames(Component& component);
     void UnlistFromFrames(Component& component);
+    // Whether an entry still belongs in the first-frame list, in the every-frame list; and
+    // Component::IsActive, for the walks of those lists.
+    static bool AwaitsFirstFrame(const Component& c);
+    static bool ListedForFrames(const Component& c);
+    static bool ActiveForFrames(const Component& c);
     // Drops the entries of the switched-off, the destroyed and (from the first-frame list) those
-    // that had their first frame; after the first-frame step and at the end of a frame, never
-    // during a walk.
+    // that had their first frame; at the end of a frame.
     void DropStaleFromFrameLists();
-    // Visits the components of a frame list in creation order, those created before `bound` only, while
-    // the hooks it runs may enable, disable and destroy others (each edit of the lists is noticed).
-    template <class Visit>
-    void WalkFrameList(const std::vector<Component*>& list, std::uint64_t bound, Visit visit);
+    // Puts `component` into `list` in creation order, unless it is there; false if it was.
+    bool InsertInOrder(std::vector<Component*>& list, Component& component);
+    // Visits the components of a frame list in creation order, those created before `bound` only, and
+    // runs `run` on those `ready` for it, while the hooks it runs may enable, disable and destroy
+    // others (each edit of the lists is noticed). Behind itself the walk keeps only the entries that
+    // `keep` says still belong, so that the lists need no second pass for what the walk has just read.
+    template <class Ready, class Run, class Keep>
+    void WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Ready ready, Run run, Keep keep);
+    // While a walk runs a hook, entries [begin, end) of its list are the ones it has passed and
+    // dropped; what inserts into that list closes the gap first, so that the list is in order again.
+    struct WalkGap {
+        std::vector<Component*>* list = nullptr;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    void CloseWalkGap();
     // Asks for the memory of the entries a walk visits next, so that, on the first frame after a
     // long load (a thousand pages switching off, each out of the cache), their misses overlap
     // instead of coming one at a time. A hint only: it changes nothing the walk does.
-    static void PrefetchAhead(const std::vector<Component*>& list, std::size_t next);
+    static void PrefetchAhead(Component* const* entries, std::size_t next, std::size_t end);
     void DestroyTree(GameObject& object);
     // A list of objects lent to a switch or a destruction for as long as it runs (a hook may start
     // another inside it); the lists keep their room for the next one, so a switch allocates nothing.
@@ -176,7 +194,8 @@ private:
     std::vector<Component*> firstFramePending_;
     std::vector<Component*> everyFrame_;
     std::uint64_t frameListEdits_ = 0;  // counts insertions into the two lists, for a walk under way
-    bool frameListsStale_ = false;      // an entry of the two lists no longer belongs there
+    WalkGap walkGap_;
+    bool frameListsStale_ = false;  // an entry of the two lists no longer belongs there
     std::vector<ObjectPtr> graveyard_;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> objectLists_;
     std::size_t objectListsLent_ = 0;

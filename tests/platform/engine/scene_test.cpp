@@ -152,9 +152,42 @@ TEST_F(SceneFixture, HooksMayChangeWhichComponentsTheRestOfTheFrameVisits) {
     EXPECT_EQ(log, (std::vector<std::string>{"new:first", "back:frame", "last:frame", "new:frame"}));
 }
 
-// What a first-frame hook switches off leaves the frame lists before the every-frame step; switched
-// back on within the same frame (here by the dispatcher, which drains before that step) it is
-// listed again in its place: its every-frame hook runs that frame and the next, once each.
+// A walk drops the entries it passes that no longer belong (here two switched off between frames)
+// while it goes on; a hook that lists a component again, earlier in creation order than that gap,
+// must find the list in order: the entries kept before the gap keep their frames, and the one
+// listed again comes in its place from the next frame on.
+TEST_F(SceneFixture, AComponentListedAgainBehindTheWalkKeepsEveryOtherInItsPlace) {
+    auto& root = scene.CreateRoot("root");
+    auto& early = root.AddChild("early");
+    auto& kept = root.AddChild("kept");
+    auto& off1 = root.AddChild("off1");
+    auto& off2 = root.AddChild("off2");
+    for (auto* object : {&early, &kept, &off1, &off2})
+        object->AddComponent<Recorder>(log).recordFrames = true;
+    auto& director = root.AddChild("director").AddComponent<Director>();
+    root.AddChild("after").AddComponent<Recorder>(log).recordFrames = true;
+    scene.Start();
+    scene.RunFrame();
+    early.SetActive(false);
+    scene.RunFrame();
+    off1.SetActive(false);
+    off2.SetActive(false);
+    log.clear();
+
+    bool done = false;
+    director.onFrame = [&] {
+        if (!std::exchange(done, true)) early.SetActive(true);
+    };
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"kept:frame", "early:enable", "after:frame"}));
+    log.clear();
+    scene.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"early:frame", "kept:frame", "after:frame"}));
+}
+
+// What a first-frame hook switches off is not visited by the every-frame step; switched back on
+// within the same frame (here by the dispatcher, which drains before that step) it is listed again
+// in its place: its every-frame hook runs that frame and the next, once each.
 TEST_F(SceneFixture, SwitchedOffByAFirstFrameHookAndBackOnItsFramesGoOn) {
     class SwitchOffAtFirstFrame : public Component {
     public:
