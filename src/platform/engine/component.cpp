@@ -7,7 +7,7 @@
 namespace engine {
 
 void ComponentDeleter::operator()(Component* component) const {
-    if (component->inArena_)
+    if (component->state_.inArena)
         component->~Component();
     else
         delete component;
@@ -22,7 +22,7 @@ Services& Component::Platform() const {
 }
 
 bool Component::IsActive() const {
-    return created_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
+    return state_.created && !state_.destroyed && object_ && object_->ActiveInHierarchy();
 }
 
 std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
@@ -32,7 +32,7 @@ std::uint64_t Component::StartRoutine(Routine routine, std::string label) {
         return 0;
     }
     // From now on switching the object off must reach this component, to end its routines.
-    ownsRoutines_ = true;
+    state_.ownsRoutines = true;
     const auto& components = object_->Components();
     for (std::size_t i = 0; i < components.size(); ++i)
         if (components[i].get() == this) object_->MarkReachedBySwitches(i);

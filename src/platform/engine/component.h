@@ -83,8 +83,8 @@ public:
 
     // Active: created, not destroyed, and its object active in the hierarchy.
     bool IsActive() const;
-    bool IsDestroyed() const { return destroyed_; }
-    bool IsCreated() const { return created_; }
+    bool IsDestroyed() const { return state_.destroyed; }
+    bool IsCreated() const { return state_.created; }
 
     // A token that expires when the component is destroyed; routines, tweens and dispatched work
     // tied to the component hold it.
@@ -123,12 +123,30 @@ public:
 
     // Which frame, enable and disable hooks to run; every one unless told before the component is
     // attached (AddComponent and the layout's factories tell it from the class, with DeclareHooksOf).
-    std::uint8_t FrameHooks() const { return frameHooks_; }
-    std::uint8_t ActivationHooks() const { return activationHooks_; }
+    std::uint8_t FrameHooks() const { return state_.frameHooks; }
+    std::uint8_t ActivationHooks() const { return state_.activationHooks; }
     template <class T>
     void DeclareHooksOf();
     // Creation order within the scene: set when the component is attached, counting from 1.
     std::uint64_t Sequence() const { return sequence_; }
+
+    // What the scene reads for every component it walks or switches, and only the scene (the state
+    // itself is private): one word, so that the frame loop and a switch test what they need of it
+    // with one load (Scene::StateIs).
+    struct State {
+        bool created = false;
+        // The enable hook ran and the disable hook has not since. Kept up to date for the components
+        // that switches reach; for the others (nothing to run) it stays set once they were first
+        // enabled.
+        bool enabled = false;
+        bool firstFrameDone = false;
+        bool destroyed = false;
+        bool ownsRoutines = false;  // it started a routine that ends when it is switched off
+        std::uint8_t frameHooks = kAllFrameHooks;
+        std::uint8_t activationHooks = kAllActivationHooks;
+        bool inArena = false;  // made in a scene's arena: destroyed in place, never deleted
+    };
+    static_assert(sizeof(State) == sizeof(std::uint64_t));
 
 private:
     friend class GameObject;
@@ -139,21 +157,13 @@ private:
 
     // Whether switching its object on or off has anything to do with this component.
     bool ReachedBySwitches() const {
-        return frameHooks_ != kNoFrameHooks || activationHooks_ != kNoActivationHooks || ownsRoutines_;
+        return state_.frameHooks != kNoFrameHooks || state_.activationHooks != kNoActivationHooks ||
+               state_.ownsRoutines;
     }
 
     // What the scene reads for every component it switches sits together at the front.
     GameObject* object_ = nullptr;
-    bool created_ = false;
-    // The enable hook ran and the disable hook has not since. Kept up to date for the components
-    // that switches reach; for the others (nothing to run) it stays set once they were first enabled.
-    bool enabled_ = false;
-    bool firstFrameDone_ = false;
-    bool destroyed_ = false;
-    bool ownsRoutines_ = false;  // it started a routine that ends when it is switched off
-    std::uint8_t frameHooks_ = kAllFrameHooks;
-    std::uint8_t activationHooks_ = kAllActivationHooks;
-    bool inArena_ = false;  // made in a scene's arena: destroyed in place, never deleted
+    State state_;  // see State
     std::uint64_t sequence_ = 0;
     std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     std::string typeName_;
@@ -196,15 +206,15 @@ std::unique_ptr<T, ComponentDeleter> MakeComponent(SceneArena* arena, Args&&... 
     static_assert(std::is_base_of_v<Component, T>);
     if (arena == nullptr) return std::unique_ptr<T, ComponentDeleter>(new T(std::forward<Args>(args)...));
     T* component = ::new (arena->Allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
-    component->Component::inArena_ = true;
+    component->Component::state_.inArena = true;
     return std::unique_ptr<T, ComponentDeleter>(component);
 }
 
 template <class T>
 void Component::DeclareHooksOf() {
     static_assert(std::is_base_of_v<Component, T>);
-    frameHooks_ = FrameHooksOf<T>();
-    activationHooks_ = ActivationHooksOf<T>();
+    state_.frameHooks = FrameHooksOf<T>();
+    state_.activationHooks = ActivationHooksOf<T>();
 }
 
 }  // namespace engine

@@ -124,14 +124,14 @@ public:
         else if constexpr (std::is_same_v<T, CanvasGroup>)
             return Live<T>(canvasGroup_);
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state_.destroyed) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->state_.destroyed) out.push_back(t);
         return out;
     }
     // Depth-first from this object itself; inactive objects are skipped unless asked for.
@@ -183,7 +183,7 @@ private:
 
     // Notes that the component at `index` is reached by switches (Component::ReachedBySwitches).
     void MarkReachedBySwitches(std::size_t index);
-    // Runs visit(component) for each component marked reached, in the order attached.
+    // Runs visit(component) for each component that switches reach, in the order attached.
     template <class Visit>
     void ForEachReached(Visit visit);
 
@@ -221,7 +221,8 @@ template <class Visit>
             visit(*components_[static_cast<std::size_t>(bit)]);
             continue;
         }
-        for (std::size_t i = kLast; i < components_.size(); ++i) visit(*components_[i]);
+        for (std::size_t i = kLast; i < components_.size(); ++i)
+            if (components_[i]->ReachedBySwitches()) visit(*components_[i]);
     }
 }
 

@@ -98,12 +98,13 @@ void Scene::OnAttached(Component& component) {
     MarkVisualsChanged();
     if (!started_ || !component.Object().ActiveInHierarchy()) return;
     if (injector_) injector_->InjectInto(component);
-    component.created_ = true;
+    component.state_.created = true;
     RunHook<&Component::OnCreate>(component, "OnCreate");
-    if (!component.destroyed_ && component.Object().ActiveInHierarchy() && !component.enabled_) {
-        component.enabled_ = true;
+    if (!component.state_.destroyed && component.Object().ActiveInHierarchy() && !component.state_.enabled) {
+        component.state_.enabled = true;
         ListForFrames(component);
-        if (component.activationHooks_ & kEnableHook) RunHook<&Component::OnEnable>(component, "OnEnable");
+        if (component.state_.activationHooks & kEnableHook)
+            RunHook<&Component::OnEnable>(component, "OnEnable");
     }
 }
 
@@ -119,17 +120,49 @@ bool CreatedBefore(const Component* c, std::uint64_t sequence) {
 
 }  // namespace
 
+// Tests of a component's state, each one load of its word: the fields a mask names (each bool
+// field is one bit, as a bool holds 0 or 1) have the values that a second word gives them.
+template <Component::State Mask, Component::State Values>
+[[gnu::always_inline]] inline bool Scene::StateIs(const Component& c) {
+    return (std::bit_cast<std::uint64_t>(c.state_) & std::bit_cast<std::uint64_t>(Mask)) ==
+           std::bit_cast<std::uint64_t>(Values);
+}
+
+namespace {
+
+using State = Component::State;
+constexpr State kEnabled{.enabled = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kCreatedEnabled{.created = true, .enabled = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kCreatedEnabledFirstFrameDone{
+    .created = true, .enabled = true, .firstFrameDone = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kEnabledDestroyed{.enabled = true, .destroyed = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kEnabledFirstFrameDestroyed{
+    .enabled = true, .firstFrameDone = true, .destroyed = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kLife{.created = true,
+                      .enabled = true,
+                      .firstFrameDone = true,
+                      .destroyed = true,
+                      .frameHooks = 0,
+                      .activationHooks = 0};
+constexpr State kCreatedDestroyed{.created = true, .destroyed = true, .frameHooks = 0, .activationHooks = 0};
+constexpr State kCreated{.created = true, .frameHooks = 0, .activationHooks = 0};
+
+}  // namespace
+
 // Whether an entry still belongs in the first-frame list, and in the every-frame list.
 [[gnu::always_inline]] inline bool Scene::AwaitsFirstFrame(const Component& c) {
-    return !c.destroyed_ && c.enabled_ && !c.firstFrameDone_;
+    return StateIs<kEnabledFirstFrameDestroyed, kEnabled>(c);
 }
 [[gnu::always_inline]] inline bool Scene::ListedForFrames(const Component& c) {
-    return !c.destroyed_ && c.enabled_;
+    return StateIs<kEnabledDestroyed, kEnabled>(c);
 }
 
 [[gnu::always_inline]] inline bool Scene::ActiveForFrames(const Component& c) {
-    if (!c.created_ || c.destroyed_ || c.object_ == nullptr) return false;
-    const GameObject& o = *c.object_;
+    if (!StateIs<kCreatedDestroyed, kCreated>(c) || c.object_ == nullptr) return false;
+    return ObjectActiveForFrames(*c.object_);
+}
+
+[[gnu::always_inline]] inline bool Scene::ObjectActiveForFrames(const GameObject& o) {
     // Each page switched off moves the epoch, so the next page's object works its answer out
     // again: for a root object that is its own flags, worked out here as
     // GameObject::WorkOutActiveInHierarchy would.
@@ -165,9 +198,10 @@ void Scene::ListForFrames(Component& component) {
     // Only a real insertion makes a walk under way look for its place again. A component still
     // listed from before it was switched off keeps its place.
     bool listed = false;
-    if (component.frameHooks_ != kNoFrameHooks && !component.firstFrameDone_)
+    if (component.state_.frameHooks != kNoFrameHooks && !component.state_.firstFrameDone)
         listed = InsertInOrder(firstFramePending_, component);
-    if (component.frameHooks_ & kEveryFrameHook) listed = InsertInOrder(everyFrame_, component) || listed;
+    if (component.state_.frameHooks & kEveryFrameHook)
+        listed = InsertInOrder(everyFrame_, component) || listed;
     if (listed) ++frameListEdits_;
 }
 
@@ -175,7 +209,7 @@ void Scene::UnlistFromFrames(Component& component) {
     // The entry stays where it is, skipped by the walks, until the end of the frame drops every such
     // entry in one pass: a page switching off a thousand components costs one pass, not a thousand
     // moves of the list's tail.
-    if (component.frameHooks_ != kNoFrameHooks) frameListsStale_ = true;
+    if (component.state_.frameHooks != kNoFrameHooks) frameListsStale_ = true;
 }
 
 void Scene::DropStaleFromFrameLists() {
@@ -208,7 +242,7 @@ void Scene::DropStaleFromFrameLists() {
     }
 }
 
-template <class Ready, class Run, class Keep>
+template <bool Prefetch, class Ready, class Run, class Keep>
 void Scene::WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Ready ready, Run run,
                           Keep keep) {
     // The entries from `next` to `end` are still to visit: those created before `bound`. Behind the
@@ -228,7 +262,7 @@ void Scene::WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Re
     std::size_t end = endFrom(0);
     walkGap_.list = &list;
     while (next < end) {
-        PrefetchAhead(entries, next, end);
+        if constexpr (Prefetch) PrefetchAhead(entries, next, end);
         Component& c = *entries[next];
         // What no longer belongs is dropped unread beyond that; only what still belongs can be
         // ready for its hook.
@@ -293,18 +327,19 @@ void Scene::CreateAndEnable(std::vector<GameObject*>& objects) {
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.created_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
-            c.created_ = true;
+            if (c.state_.created || c.state_.destroyed || !o->ActiveInHierarchy()) continue;
+            c.state_.created = true;
             RunHook<&Component::OnCreate>(c, "OnCreate");
         }
     }
     for (auto* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (!c.created_ || c.enabled_ || c.destroyed_ || !o->ActiveInHierarchy()) continue;
-            c.enabled_ = true;
+            if (!c.state_.created || c.state_.enabled || c.state_.destroyed || !o->ActiveInHierarchy())
+                continue;
+            c.state_.enabled = true;
             ListForFrames(c);
-            if (c.activationHooks_ & kEnableHook) RunHook<&Component::OnEnable>(c, "OnEnable");
+            if (c.state_.activationHooks & kEnableHook) RunHook<&Component::OnEnable>(c, "OnEnable");
         }
     }
 }
@@ -325,11 +360,11 @@ void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
 
 [[gnu::always_inline]] inline void Scene::DisableReached(GameObject& object) {
     object.ForEachReached([this](Component& c) {
-        if (!c.enabled_ || c.destroyed_ || !c.ReachedBySwitches()) return;
-        c.enabled_ = false;
+        if (!StateIs<kEnabledDestroyed, kEnabled>(c)) return;
+        c.state_.enabled = false;
         UnlistFromFrames(c);
-        if (c.ownsRoutines_) routines_.KillOwnedBy(&c, true);
-        if (c.activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(c, "OnDisable");
+        if (c.state_.ownsRoutines) routines_.KillOwnedBy(&c, true);
+        if (c.state_.activationHooks & kDisableHook) RunHook<&Component::OnDisable>(c, "OnDisable");
     });
 }
 
@@ -392,18 +427,18 @@ void Scene::Destroy(GameObject& object) {
     MarkVisualsChanged();
     for (auto* o : objects) {
         for (auto& c : o->components_) {
-            if (!c->enabled_) continue;
-            c->enabled_ = false;
+            if (!c->state_.enabled) continue;
+            c->state_.enabled = false;
             UnlistFromFrames(*c);
-            if (c->activationHooks_ & kDisableHook) RunHook<&Component::OnDisable>(*c, "OnDisable");
+            if (c->state_.activationHooks & kDisableHook) RunHook<&Component::OnDisable>(*c, "OnDisable");
         }
     }
     for (auto* o : objects) {
         o->ended_ = true;
         hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
         for (auto& c : o->components_) {
-            if (c->created_) RunHook<&Component::OnDestroy>(*c, "OnDestroy");
-            c->destroyed_ = true;
+            if (c->state_.created) RunHook<&Component::OnDestroy>(*c, "OnDestroy");
+            c->state_.destroyed = true;
             routines_.KillOwnedBy(c.get(), false);
             c->life_.reset();
             holes_ = true;
@@ -483,11 +518,14 @@ void Scene::RunFrame() {
     // leaves the every-frame list in that walk, not in a pass of its own at the end of the frame,
     // after the window's draw has filled the cache with other memory.
     const std::uint64_t createdBefore = nextSequence_;
-    WalkFrameList(
+    WalkFrameList<true>(
         firstFramePending_, createdBefore,
-        [](const Component& c) { return AwaitsFirstFrame(c) && ActiveForFrames(c); },
+        [](const Component& c) {
+            return StateIs<kLife, kCreatedEnabled>(c) && c.object_ != nullptr &&
+                   ObjectActiveForFrames(*c.object_);
+        },
         [this](Component& c) {
-            c.firstFrameDone_ = true;
+            c.state_.firstFrameDone = true;
             RunHook<&Component::OnFirstFrame>(c, "OnFirstFrame");
         },
         [](const Component& c) { return AwaitsFirstFrame(c); });
@@ -501,9 +539,14 @@ void Scene::RunFrame() {
         }
     }
     dispatcher_.Drain();
-    WalkFrameList(
+    // Its entries were read by the first-frame walk just before, and are few after the first frame:
+    // nothing to ask for ahead.
+    WalkFrameList<false>(
         everyFrame_, createdBefore,
-        [](const Component& c) { return ListedForFrames(c) && c.firstFrameDone_ && ActiveForFrames(c); },
+        [](const Component& c) {
+            return StateIs<kLife, kCreatedEnabledFirstFrameDone>(c) && c.object_ != nullptr &&
+                   ObjectActiveForFrames(*c.object_);
+        },
         [this](Component& c) { RunHook<&Component::OnFrame>(c, "OnFrame"); },
         [](const Component& c) { return ListedForFrames(c); });
 
@@ -530,9 +573,11 @@ double Scene::NextFrameWork() const {
     if (input_.Queued() || dispatcher_.Pending() > 0 || tweens_->ActiveCount() > 0) return kWorkNow;
     // The same tests as the frame's walks, which run a hook.
     for (const Component* c : firstFramePending_)
-        if (!c->destroyed_ && c->enabled_ && !c->firstFrameDone_ && c->IsActive()) return kWorkNow;
+        if (!c->state_.destroyed && c->state_.enabled && !c->state_.firstFrameDone && c->IsActive())
+            return kWorkNow;
     for (const Component* c : everyFrame_)
-        if (!c->destroyed_ && c->enabled_ && c->firstFrameDone_ && c->IsActive() && c->FrameWorkPending())
+        if (!c->state_.destroyed && c->state_.enabled && c->state_.firstFrameDone && c->IsActive() &&
+            c->FrameWorkPending())
             return kWorkNow;
     return routines_.NextResume();
 }
@@ -543,7 +588,7 @@ void Scene::FreeDestroyed() {
     DropStaleFromFrameLists();
     if (holes_) {
         holes_ = false;
-        std::erase_if(ordered_, [](const Component* c) { return c->destroyed_; });
+        std::erase_if(ordered_, [](const Component* c) { return c->state_.destroyed; });
     }
     graveyard_.clear();
 }
@@ -552,7 +597,7 @@ void Scene::SetPaused(bool paused) {
     paused_ = paused;
     auto snapshot = ordered_;
     for (auto* c : snapshot) {
-        if (c->destroyed_ || !c->IsActive()) continue;
+        if (c->state_.destroyed || !c->IsActive()) continue;
         try {
             c->OnPause(paused);
         } catch (const std::exception& e) {
@@ -565,7 +610,7 @@ void Scene::SetPaused(bool paused) {
 std::vector<Component*> Scene::AllComponents() const {
     std::vector<Component*> out;
     for (auto* c : ordered_)
-        if (!c->destroyed_) out.push_back(c);
+        if (!c->state_.destroyed) out.push_back(c);
     return out;
 }
 

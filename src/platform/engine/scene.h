@@ -18,6 +18,7 @@
 // runs OnCreate then OnEnable for every component whose object is active. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -136,6 +137,9 @@ private:
     static bool AwaitsFirstFrame(const Component& c);
     static bool ListedForFrames(const Component& c);
     static bool ActiveForFrames(const Component& c);
+    static bool ObjectActiveForFrames(const GameObject& o);
+    template <Component::State Mask, Component::State Values>
+    static bool StateIs(const Component& c);
     // Drops the entries of the switched-off, the destroyed and (from the first-frame list) those
     // that had their first frame; at the end of a frame.
     void DropStaleFromFrameLists();
@@ -145,7 +149,7 @@ private:
     // runs `run` on those `ready` for it, while the hooks it runs may enable, disable and destroy
     // others (each edit of the lists is noticed). Behind itself the walk keeps only the entries that
     // `keep` says still belong, so that the lists need no second pass for what the walk has just read.
-    template <class Ready, class Run, class Keep>
+    template <bool Prefetch, class Ready, class Run, class Keep>
     void WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Ready ready, Run run, Keep keep);
     // While a walk runs a hook, entries [begin, end) of its list are the ones it has passed and
     // dropped; what inserts into that list closes the gap first, so that the list is in order again.
