@@ -114,10 +114,6 @@ bool SequenceBefore(std::uint64_t sequence, const Component* c) {
     return sequence < c->Sequence();
 }
 
-bool CreatedBefore(const Component* c, std::uint64_t sequence) {
-    return c->Sequence() < sequence;
-}
-
 }  // namespace
 
 // Tests of a component's state, each one load of its word: the fields a mask names (each bool
@@ -250,10 +246,11 @@ void Scene::WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Re
     // only changes under the walk by an insertion (counted in frameListEdits_), which closes the
     // gap first (walkGap_ tells it where the gap is while a hook runs); the walk then looks for its
     // place again. Between hooks the list stays where it is, so the walk keeps it at hand.
+    // What was created in this frame is at the end of the list, and there is little of it.
     const auto endFrom = [&list, bound](std::size_t from) {
-        return static_cast<std::size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         list.end(), bound, CreatedBefore) -
-                                        list.begin());
+        std::size_t end = list.size();
+        while (end > from && list[end - 1]->sequence_ >= bound) --end;
+        return end;
     };
     std::uint64_t edits = frameListEdits_;
     Component** entries = list.data();
@@ -292,9 +289,11 @@ void Scene::WalkFrameList(std::vector<Component*>& list, std::uint64_t bound, Re
         }
         ++next;
     }
-    walkGap_.begin = kept;
-    walkGap_.end = next;
-    CloseWalkGap();
+    if (kept != next) {
+        walkGap_.begin = kept;
+        walkGap_.end = next;
+        CloseWalkGap();
+    }
     walkGap_.list = nullptr;
 }
 
