@@ -16,6 +16,13 @@ std::string Variable(const char* name) {
     return value ? value : "";
 }
 
+// The folder a loaded library was loaded from; empty when the loader cannot tell.
+std::string Folder(void* library) {
+    char origin[PATH_MAX] = {};
+    if (::dlinfo(library, RTLD_DI_ORIGIN, origin) != 0) return {};
+    return origin;
+}
+
 }  // namespace
 
 GlEnvironment GlEnvironment::FromProcess(const std::string& videoDriver) {
@@ -62,17 +69,22 @@ int GlDriverPreload::Load(const GlLibraries& libraries) {
     // Never closed: the renderer keeps them for as long as the window lives, and Mesa its driver
     // for the process's life.
     int loaded = 0;
-    void* vendor = nullptr;
+    void* library = nullptr;
     for (const auto& name : libraries.libraries) {
-        vendor = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!vendor) return loaded;
+        library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) return loaded;
         ++loaded;
+        if (loaded == 1) {
+            const std::string folder = Folder(library);
+            for (const auto& other : libraries.otherVendors)
+                if (folder.empty() || ::access((folder + "/" + other).c_str(), F_OK) == 0) return loaded;
+        }
     }
     std::string dir = libraries.driversDir;
     if (dir.empty()) {
-        char origin[PATH_MAX] = {};
-        if (::dlinfo(vendor, RTLD_DI_ORIGIN, origin) != 0) return loaded;
-        dir = std::string(origin) + "/dri";
+        const std::string folder = Folder(library);
+        if (folder.empty()) return loaded;
+        dir = folder + "/dri";
     }
     const std::string driver = dir + "/" + libraries.driver;
     if (::access(driver.c_str(), R_OK) != 0) return loaded;

@@ -27,12 +27,15 @@ struct GlEnvironment {
 // The libraries to load, in order: the dispatcher, then the vendor library, whose folder's "dri"
 // holds the driver (or the first folder of driversDir when that is set). Mesa ships its drivers as
 // one library under the name of each device, the software rasterizer's among them, so loading that
-// name loads the library that a device's name would. Empty when the window would not draw with
-// Mesa's GLX: another video driver than X11, or a renderer that is not OpenGL's.
+// name loads the library that a device's name would. Where another vendor's GLX library lies beside
+// the dispatcher (otherVendors), GLVND may pick it for the display: then nothing after the dispatcher
+// is loaded, rather than Mesa's driver for nothing. Empty when the window would not draw with Mesa's
+// GLX: another video driver than X11, or a renderer that is not OpenGL's.
 struct GlLibraries {
     std::vector<std::string> libraries;
     std::string driversDir;
     std::string driver = "swrast_dri.so";
+    std::vector<std::string> otherVendors = {"libGLX_nvidia.so.0"};
 
     bool Empty() const { return libraries.empty(); }
     static GlLibraries For(const GlEnvironment& environment);

@@ -45,24 +45,31 @@ std::string LibcFolder() {
     return origin;
 }
 
-TEST(GlDriverPreload, LoadsUpToTheFirstLibraryMissingAndTheDriverWhereItLies) {
+TEST(GlDriverPreload, LoadsUpToTheFirstLibraryMissingAndTheDriverWhereItLiesUnlessAnotherVendorMayServe) {
     const std::string folder = LibcFolder();
     ASSERT_FALSE(folder.empty());
     struct Case {
         const char* name;
         std::vector<std::string> libraries;
         std::string driversDir, driver;
+        std::vector<std::string> otherVendors;
         int loaded;
     } cases[] = {
-        {"all there", {"libc.so.6", "libm.so.6"}, folder, "libm.so.6", 3},
-        {"no dri folder beside the vendor library", {"libc.so.6"}, "", "libm.so.6", 1},
-        {"no driver by that name", {"libc.so.6"}, folder, "no_such_dri.so", 1},
-        {"the vendor library missing", {"libc.so.6", "libno-such-vendor.so.0"}, folder, "libm.so.6", 1},
-        {"nothing loads", {"libno-such-dispatcher.so.1", "libc.so.6"}, folder, "libm.so.6", 0},
+        {"all there", {"libc.so.6", "libm.so.6"}, folder, "libm.so.6", {"libno-such-vendor.so.0"}, 3},
+        {"no dri folder beside the vendor library", {"libc.so.6"}, "", "libm.so.6", {}, 1},
+        {"no driver by that name", {"libc.so.6"}, folder, "no_such_dri.so", {}, 1},
+        {"the vendor library missing", {"libc.so.6", "libno-such-vendor.so.0"}, folder, "libm.so.6", {}, 1},
+        {"nothing loads", {"libno-such-dispatcher.so.1", "libc.so.6"}, folder, "libm.so.6", {}, 0},
+        {"another vendor beside the dispatcher",
+         {"libc.so.6", "libm.so.6"},
+         folder,
+         "libm.so.6",
+         {"libm.so.6"},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GlDriverPreload preload(GlLibraries{c.libraries, c.driversDir, c.driver});
+        GlDriverPreload preload(GlLibraries{c.libraries, c.driversDir, c.driver, c.otherVendors});
         EXPECT_EQ(preload.Loaded(), c.loaded);
     }
 }
