@@ -96,7 +96,15 @@ public:
     // asked and kept until the next switch in any scene, so that switching an object costs nothing
     // per descendant.
     bool ActiveInHierarchy() const {
-        if (activeEpoch_ == hierarchyEpoch.load(std::memory_order_relaxed)) return activeCached_;
+        const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
+        if (activeEpoch_ == epoch) return activeCached_;
+        // Each switch moves the epoch, so a frame that switches a thousand pages off asks each
+        // page's object again: a root's answer is its own flags, worked out in place.
+        if (parent_ == nullptr) {
+            activeCached_ = activeSelf_ && !ended_;
+            activeEpoch_ = epoch;
+            return activeCached_;
+        }
         return WorkOutActiveInHierarchy();
     }
     bool IsDestroyed() const { return destroyed_; }

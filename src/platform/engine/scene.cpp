@@ -140,8 +140,6 @@ constexpr State kLife{.created = true,
                       .destroyed = true,
                       .frameHooks = 0,
                       .activationHooks = 0};
-constexpr State kCreatedDestroyed{.created = true, .destroyed = true, .frameHooks = 0, .activationHooks = 0};
-constexpr State kCreated{.created = true, .frameHooks = 0, .activationHooks = 0};
 
 }  // namespace
 
@@ -151,23 +149,6 @@ constexpr State kCreated{.created = true, .frameHooks = 0, .activationHooks = 0}
 }
 [[gnu::always_inline]] inline bool Scene::ListedForFrames(const Component& c) {
     return StateIs<kEnabledDestroyed, kEnabled>(c);
-}
-
-[[gnu::always_inline]] inline bool Scene::ActiveForFrames(const Component& c) {
-    if (!StateIs<kCreatedDestroyed, kCreated>(c) || c.object_ == nullptr) return false;
-    return ObjectActiveForFrames(*c.object_);
-}
-
-[[gnu::always_inline]] inline bool Scene::ObjectActiveForFrames(const GameObject& o) {
-    // Each page switched off moves the epoch, so the next page's object works its answer out
-    // again: for a root object that is its own flags, worked out here as
-    // GameObject::WorkOutActiveInHierarchy would.
-    const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
-    if (o.activeEpoch_ == epoch) return o.activeCached_;
-    if (o.parent_ != nullptr) return o.WorkOutActiveInHierarchy();
-    o.activeCached_ = o.activeSelf_ && !o.ended_;
-    o.activeEpoch_ = epoch;
-    return o.activeCached_;
 }
 
 void Scene::CloseWalkGap() {
@@ -521,7 +502,7 @@ void Scene::RunFrame() {
         firstFramePending_, createdBefore,
         [](const Component& c) {
             return StateIs<kLife, kCreatedEnabled>(c) && c.object_ != nullptr &&
-                   ObjectActiveForFrames(*c.object_);
+                   c.object_->ActiveInHierarchy();
         },
         [this](Component& c) {
             c.state_.firstFrameDone = true;
@@ -544,7 +525,7 @@ void Scene::RunFrame() {
         everyFrame_, createdBefore,
         [](const Component& c) {
             return StateIs<kLife, kCreatedEnabledFirstFrameDone>(c) && c.object_ != nullptr &&
-                   ObjectActiveForFrames(*c.object_);
+                   c.object_->ActiveInHierarchy();
         },
         [this](Component& c) { RunHook<&Component::OnFrame>(c, "OnFrame"); },
         [](const Component& c) { return ListedForFrames(c); });

@@ -132,12 +132,9 @@ private:
     // as it is disabled or destroyed.
     void ListForFrames(Component& component);
     void UnlistFromFrames(Component& component);
-    // Whether an entry still belongs in the first-frame list, in the every-frame list; and
-    // Component::IsActive, for the walks of those lists.
+    // Whether an entry still belongs in the first-frame list, in the every-frame list.
     static bool AwaitsFirstFrame(const Component& c);
     static bool ListedForFrames(const Component& c);
-    static bool ActiveForFrames(const Component& c);
-    static bool ObjectActiveForFrames(const GameObject& o);
     template <Component::State Mask, Component::State Values>
     static bool StateIs(const Component& c);
     // Drops the entries of the switched-off, the destroyed and (from the first-frame list) those
