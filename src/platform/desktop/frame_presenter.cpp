@@ -23,7 +23,7 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     card_->Update();
     // The revision is read before drawing: a change made while this frame is drawn (from another
     // thread) shows in the next one.
-    const std::uint64_t revision = engine::VisualRevision();
+    const std::uint64_t revision = engine::VisualRevision(scene);
     // The ads and the card are the host's own: their state is compared with the one on screen. (A
     // new window size comes as an exposure, which forces the frame.)
     const std::uint64_t layers = Layers(size);
@@ -58,7 +58,7 @@ void FramePresenter::Settle(std::chrono::steady_clock::time_point now) {
 
 bool FramePresenter::Current(host::AppInstance& app) const {
     if (overlay_->FullScreen()) return false;
-    return Shows(engine::VisualRevision(), Layers(UiDrawer::ReferenceSize(app.Scene())),
+    return Shows(engine::VisualRevision(app.Scene()), Layers(UiDrawer::ReferenceSize(app.Scene())),
                  app.Focus().Focused(app.Scene()));
 }
 

@@ -66,7 +66,7 @@ void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, 
                 {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)}};
     // The objects' part only changes with the scene's visual revision (and the overlay, which can
     // make objects untappable): a still screen is not walked again.
-    const std::uint64_t revision = engine::VisualRevision();
+    const std::uint64_t revision = engine::VisualRevision(scene);
     std::string head =
         report.dump() +
         RectJson(mapping, pointsPerPixel, {0, 0, mapping.ReferenceWidth(), mapping.ReferenceHeight()}).dump();

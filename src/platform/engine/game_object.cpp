@@ -61,7 +61,7 @@ void ComponentList::PushBack(Owner component) {
 }
 
 GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
-    : parent_(parent), scene_(scene), name_(std::move(name)) {}
+    : hierarchyEpoch_(scene.hierarchyEpoch_), parent_(parent), scene_(scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -127,7 +127,7 @@ Component& GameObject::Attach(ComponentPtr component, std::string typeName) {
 }
 
 bool GameObject::WorkOutActiveInHierarchy() const {
-    const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
+    const std::uint64_t epoch = hierarchyEpoch_.count;
     activeCached_ = activeSelf_ && !ended_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
     activeEpoch_ = epoch;
     return activeCached_;

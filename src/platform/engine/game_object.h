@@ -4,7 +4,6 @@
 // its descendants that change state, inside SetActive. Main thread only.
 #pragma once
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -25,11 +24,13 @@ class Canvas;
 class CanvasGroup;
 std::string DemangledName(const std::type_info& type);
 
-// Counts the switches and destructions of every scene, after which each object works out
-// ActiveInHierarchy again. One for the process rather than one in each scene, so that the answer
-// is read from the object's own first line alone; a count never repeats, so a scene may move
-// between threads (each is used by one at a time).
-inline constinit std::atomic<std::uint64_t> hierarchyEpoch{1};
+// Counts the switches and destructions of one scene's objects, after each of which an object works
+// out ActiveInHierarchy again. Each scene has its own, moved by a plain increment on the thread
+// that uses the scene; each object reaches it through its first line. A scene's counts start
+// above those of every scene made before it (see Scene::Scene).
+struct HierarchyEpoch {
+    std::uint64_t count = 1;
+};
 
 class GameObject;
 // How an owner (a parent, the scene) lets an object go: deleted, or, when it was made in the
@@ -96,7 +97,7 @@ public:
     // asked and kept until the next switch in any scene, so that switching an object costs nothing
     // per descendant.
     bool ActiveInHierarchy() const {
-        const std::uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
+        const std::uint64_t epoch = hierarchyEpoch_.count;
         if (activeEpoch_ == epoch) return activeCached_;
         // Each switch moves the epoch, so a frame that switches a thousand pages off asks each
         // page's object again: a root's answer is its own flags, worked out in place.
@@ -196,8 +197,8 @@ private:
     void ForEachReached(Visit visit);
 
     // The first 64 bytes (the object starts a cache line) hold what a switch and a page's first
-    // frame read: the flags, the active state and its epoch, the parent, the components and the
-    // canvas group. A switched page costs one line of its object.
+    // frame read: the flags, the active state and its epoch, the scene's epoch, the parent, the
+    // components and the canvas group. A switched page costs one line of its object.
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool ended_ = false;  // destroyed and past its disable hooks: inactive from then on
@@ -209,6 +210,7 @@ private:
     // for any at index 63 or later. None: a switch has nothing to do here.
     std::uint64_t reachedComponents_ = 0;
     mutable std::uint64_t activeEpoch_ = 0;  // the scene's hierarchy epoch activeCached_ is from
+    const HierarchyEpoch& hierarchyEpoch_;   // the scene's
     GameObject* parent_;
     ComponentList components_;
     CanvasGroup* canvasGroup_ = nullptr;  // the first of each kind attached (Component::KeptAs)

@@ -1,6 +1,7 @@
 #include "platform/engine/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/log.h"
 #include "platform/engine/visual_revision.h"
@@ -55,6 +56,16 @@ template <void (Component::*Hook)()>
     }
 }
 
+namespace {
+
+// Where the next scene's hierarchy epoch starts: each scene has a range of its own, above those of
+// the scenes made before it, so that the visual revision, which adds a scene's epoch, never comes
+// back to a value drawn from an earlier scene.
+std::atomic<std::uint64_t> nextSceneEpochBase{0};
+constexpr std::uint64_t kEpochsPerScene = std::uint64_t{1} << 40;
+
+}  // namespace
+
 Scene::Scene(Clock& clock, std::uint64_t seed)
     : clock_(clock),
       random_(seed),
@@ -69,6 +80,7 @@ Scene::Scene(Clock& clock, std::uint64_t seed)
     services_.jobs = &jobs_;
     services_.dispatcher = &dispatcher_;
     services_.tweens = tweens_.get();
+    hierarchyEpoch_.count = nextSceneEpochBase.fetch_add(kEpochsPerScene, std::memory_order_relaxed) + 1;
 }
 
 Scene::~Scene() {
@@ -369,7 +381,7 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     // Every object's kept answer is out of date from here; this one's is known without asking its
     // ancestors again when it goes off, and is the parent's when it comes on.
-    const std::uint64_t epoch = hierarchyEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    const std::uint64_t epoch = ++scene_.hierarchyEpoch_.count;
     const bool nowActive = active && (parent_ == nullptr || parent_->ActiveInHierarchy());
     activeCached_ = nowActive;
     activeEpoch_ = epoch;
@@ -415,7 +427,7 @@ void Scene::Destroy(GameObject& object) {
     }
     for (auto* o : objects) {
         o->ended_ = true;
-        hierarchyEpoch.fetch_add(1, std::memory_order_relaxed);
+        ++hierarchyEpoch_.count;
         for (auto& c : o->components_) {
             if (c->state_.created) RunHook<&Component::OnDestroy>(*c, "OnDestroy");
             c->state_.destroyed = true;

@@ -107,6 +107,10 @@ public:
     // Whether RunFrame is under way (false between frames, and before the first).
     bool InFrame() const { return inFrame_; }
 
+    // How many switches and destructions of objects this scene has had, counted from where every
+    // scene made before it stopped (see HierarchyEpoch).
+    std::uint64_t HierarchyEpochCount() const { return hierarchyEpoch_.count; }
+
     // Every live component in creation order (for the injector, dumps and invariant checks).
     std::vector<Component*> AllComponents() const;
 
@@ -186,6 +190,7 @@ private:
     // Where the objects and components that switches reach are made (see SceneArena); it goes
     // after every object.
     SceneArena arena_;
+    HierarchyEpoch hierarchyEpoch_;
     std::vector<ObjectPtr> roots_;
     std::vector<Component*> ordered_;  // creation order; destroyed ones until the end of the frame
     // The enabled components that the frame loop visits, in creation order: the ones with a frame

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
 
 namespace engine {
 
@@ -16,11 +16,11 @@ void MarkVisualsChanged() {
     visualRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::uint64_t VisualRevision() {
+std::uint64_t VisualRevision(const Scene& scene) {
     // Switching an object on or off and destroying one move the hierarchy's epoch, and each is a
     // change to draw: the sum of two counts that only grow changes whenever either does, so a
-    // switch need not bump this one too.
-    return visualRevision.load(std::memory_order_relaxed) + hierarchyEpoch.load(std::memory_order_relaxed);
+    // switch need not bump this one too. A later scene's epochs lie above an earlier one's.
+    return visualRevision.load(std::memory_order_relaxed) + scene.HierarchyEpochCount();
 }
 
 }  // namespace engine

@@ -9,10 +9,13 @@
 
 namespace engine {
 
+class Scene;
+
 // One counter for the process, as the rectangles' layout revision: a change in one scene makes the
-// others draw again too, which costs a frame and is never wrong. Any thread may bump it. The
-// revision also moves with every switch and destruction of an object (the hierarchy's epoch).
+// others draw again too, which costs a frame and is never wrong. Any thread may bump it. A scene's
+// revision also moves with every switch and destruction of one of its objects (its hierarchy's
+// epoch); read it on the scene's thread.
 void MarkVisualsChanged();
-std::uint64_t VisualRevision();
+std::uint64_t VisualRevision(const Scene& scene);
 
 }  // namespace engine

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/tween/tween.h"
 #include "platform/tween/tween_runner.h"
 
@@ -294,6 +297,38 @@ TEST_F(SceneFixture, AnObjectOfManyComponentsReachesEachOneWithAHook) {
     log.clear();
     many.SetActive(false);
     EXPECT_EQ(log, (std::vector<std::string>{"many:disable", "many:disable"}));
+}
+
+TEST(SceneHierarchyEpoch, EachSceneKeepsItsOwnAnswersAndALaterSceneDrawsAboveAnEarlierOne) {
+    VirtualClock clock;
+    auto first = std::make_unique<Scene>(clock);
+    Scene second(clock);
+    GameObject& page = first->CreateRoot("page").AddChild("entry").AddChild("label");
+    GameObject& other = second.CreateRoot("other").AddChild("entry").AddChild("label");
+    first->Start();
+    second.Start();
+    ASSERT_TRUE(page.ActiveInHierarchy() && other.ActiveInHierarchy());
+
+    // Each scene's answers follow its own switches, whichever scene switched last.
+    page.Parent()->SetActive(false);
+    EXPECT_FALSE(page.ActiveInHierarchy());
+    other.Parent()->SetActive(false);
+    EXPECT_FALSE(other.ActiveInHierarchy());
+    EXPECT_FALSE(page.ActiveInHierarchy());
+    page.Parent()->SetActive(true);
+    EXPECT_TRUE(page.ActiveInHierarchy());
+    EXPECT_FALSE(other.ActiveInHierarchy());
+    other.Parent()->Parent()->SetActive(false);
+    other.Parent()->SetActive(true);
+    EXPECT_FALSE(other.ActiveInHierarchy()) << "its root is still off";
+    EXPECT_TRUE(page.ActiveInHierarchy());
+
+    // A window that drew the first scene and then shows a new one must see a revision it never drew.
+    for (int i = 0; i < 1000; ++i) page.SetActive(i % 2 == 1);
+    const std::uint64_t drawn = std::max(VisualRevision(*first), VisualRevision(second));
+    first.reset();
+    Scene third(clock);
+    EXPECT_GT(VisualRevision(third), drawn);
 }
 
 TEST(SceneArenaPlacement, ObjectsAndComponentsMadeInTheArenaRunTheirHooksAndEndLikeAnyOther) {
