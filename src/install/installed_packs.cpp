@@ -25,6 +25,7 @@ void InstalledPacks::OnCreate() {
     const std::string addons = Platform().paths != nullptr ? Platform().paths->assetsPath + "/addons/" : "";
     for (const auto& mod : appCore->modDescriptions) catalogueFiles.push_back(addons + mod.modFileName);
     statuses.assign(catalogueFiles.size(), install::PackStatus::Unknown);
+    worker = std::thread([this] { ServeScans(); });
     Rescan();
 }
 
@@ -43,12 +44,11 @@ void InstalledPacks::OnPause(bool paused) {
 }
 
 void InstalledPacks::OnFrame() {
-    if (worker.joinable()) {
+    if (scanning) {
         // Headless runs wait here, one frame after the scan started, so the answer comes at the same
         // frame on every run; elsewhere a frame only looks whether it is done.
-        if (!workerDone.load() && !Platform().deterministic) return;
-        worker.join();
-        Take(std::move(pending));
+        if (!answerReady.load() && !Platform().deterministic) return;
+        Take(TakeAnswer());
     }
     if (!wanted) return;
     wanted = false;
@@ -56,10 +56,24 @@ void InstalledPacks::OnFrame() {
 }
 
 void InstalledPacks::OnDestroy() {
+    StopScans();
+}
+
+InstalledPacks::~InstalledPacks() {
+    StopScans();
+}
+
+void InstalledPacks::StopScans() {
     // The thread reads into this component: it must be over before the component goes, and an app
     // that ends does not wait for a whole scan.
+    if (!worker.joinable()) return;
     cancelled = true;
-    if (worker.joinable()) worker.join();
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    requested.notify_one();
+    worker.join();
 }
 
 std::string InstalledPacks::GameDir() const {
@@ -69,32 +83,61 @@ std::string InstalledPacks::GameDir() const {
 }
 
 void InstalledPacks::StartScan() {
-    install::GameScanLimits limits;
-    limits.maxManifestBytes = maxManifestBytes;
-    limits.maxPacksPerFolder = maxPacksPerFolder;
+    Request next;
+    next.limits.maxManifestBytes = maxManifestBytes;
+    next.limits.maxPacksPerFolder = maxPacksPerFolder;
+    next.gameDir = GameDir();
     // The catalogue's identities come from the packs themselves, read once by the first scan. The
     // thread reads the list of their files in place (it is fixed once the component is created, and
     // the thread ends before the component does): a catalogue of a thousand mods is not copied in
     // the frame that starts the scan.
-    const std::span<const std::string> toRead =
-        catalogue.empty() ? std::span<const std::string>(catalogueFiles) : std::span<const std::string>();
-    workerDone = false;
-    worker = std::thread([this, limits, gameDir = GameDir(), toRead] {
-        Answer answer;
-        for (const auto& file : toRead) {
-            if (cancelled) break;
-            try {
-                answer.catalogue.push_back(install::ParseManifestIdentity(
-                    install::ReadPackFile(file, "manifest.json"), file + ": manifest.json"));
-            } catch (const std::exception& error) {
-                engine::Log::Warning("no badge for " + file + ": " + error.what());
-                answer.catalogue.push_back({});
-            }
-        }
-        answer.scan = install::ScanGamePacks(gameDir, limits, &cancelled);
+    if (catalogue.empty()) next.catalogueToRead = catalogueFiles;
+    {
+        std::lock_guard lock(mutex);
+        request = std::move(next);
+    }
+    requested.notify_one();
+    scanning = true;
+}
+
+InstalledPacks::Answer InstalledPacks::TakeAnswer() {
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [this] { return answerReady.load(); });
+    answerReady = false;
+    scanning = false;
+    return std::move(pending);
+}
+
+void InstalledPacks::ServeScans() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        requested.wait(lock, [this] { return request.has_value() || stopping; });
+        if (stopping) return;
+        const Request serving = std::move(*request);
+        request.reset();
+        lock.unlock();
+        Answer answer = Scan(serving);
+        lock.lock();
         pending = std::move(answer);
-        workerDone = true;
-    });
+        answerReady = true;
+        answered.notify_one();
+    }
+}
+
+InstalledPacks::Answer InstalledPacks::Scan(const Request& serving) const {
+    Answer answer;
+    for (const auto& file : serving.catalogueToRead) {
+        if (cancelled) break;
+        try {
+            answer.catalogue.push_back(install::ParseManifestIdentity(install::ReadPackFile(file, "manifest.json"),
+                                                                      file + ": manifest.json"));
+        } catch (const std::exception& error) {
+            engine::Log::Warning("no badge for " + file + ": " + error.what());
+            answer.catalogue.push_back({});
+        }
+    }
+    answer.scan = install::ScanGamePacks(serving.gameDir, serving.limits, &cancelled);
+    return answer;
 }
 
 void InstalledPacks::Take(Answer answer) {
