@@ -83,6 +83,9 @@ std::string InstalledPacks::GameDir() const {
 }
 
 void InstalledPacks::StartScan() {
+    // A thread that could not be started (the creation hook raised, and said so in the log) leaves
+    // every badge unknown; a request with no one to serve it would keep a headless frame waiting.
+    if (!worker.joinable()) return;
     Request next;
     next.limits.maxManifestBytes = maxManifestBytes;
     next.limits.maxPacksPerFolder = maxPacksPerFolder;
