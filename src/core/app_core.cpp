@@ -83,5 +83,8 @@ void AppCore::SavingSucceful() {
 void AppCore::SavingUnssucceful(const std::string& error) {
     engine::Log::Error("Manual install failed: " + error);
     windowsManager->DismissSavingPopup();
-    windowsManager->ShowUniversalMessage("msg_install_failed");
+    // A pack that could not be staged for want of room fails again until the user makes some.
+    auto* plugin = MinecraftPlugin::Instance(GetScene());
+    const bool outOfSpace = plugin != nullptr && plugin->LastStagingOutOfSpace();
+    windowsManager->ShowUniversalMessage(outOfSpace ? "msg_no_space" : "msg_install_failed");
 }

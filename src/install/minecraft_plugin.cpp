@@ -130,7 +130,7 @@ void MinecraftPlugin::AddModFromApp(const std::string& modName,
                                     std::function<void(const AutoInstallOutcome&)> onEnded) {
     using Kind = AutoInstallOutcome::Kind;
     if (!MoveToPersistFolderInternal(modName)) {
-        onEnded({Kind::StagingFailed, {}, {}, stagingError});
+        onEnded({Kind::StagingFailed, {}, {}, stagingError, stagingOutOfSpace});
         return;
     }
     auto& opener = Require(Platform().opener, "file opener");
@@ -197,12 +197,14 @@ bool MinecraftPlugin::RefuseStaging(std::string why) {
 // (an unreadable source, a full or read-only data folder) leaves it whole.
 bool MinecraftPlugin::MoveToPersistFolderInternal(const std::string& modName) {
     stagingError.clear();
+    stagingOutOfSpace = false;
     if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
     return MoveModToPersistFolder(modName);
 }
 
 bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
     stagingError.clear();
+    stagingOutOfSpace = false;
     if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
     const std::string source = AssetSource(modName);
     auto& http = Require(Platform().http, "HTTP client");
@@ -219,6 +221,7 @@ bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
         platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body(),
                                             platform::FileSystem::Flush::WhenTheOsDoes);
     } catch (const platform::IoError& error) {
+        stagingOutOfSpace = error.OutOfSpace();
         return RefuseStaging("Cannot write pack: " + addonsPath + modName + " (" + error.what() + ")");
     }
     return true;

@@ -40,6 +40,7 @@ struct AutoInstallOutcome {
     std::string stagedPath;     // the staged copy (when staging got that far)
     std::string openerFailure;  // Imported, ImportFailed: why the opener did not take the copy
     std::string error;          // StagingFailed, ImportFailed: the cause, in one line
+    bool outOfSpace = false;    // StagingFailed: the data folder had no room for the copy
 
     bool Succeeded() const {
         return kind == Kind::Opened || kind == Kind::HandedOver || kind == Kind::Imported;
@@ -99,6 +100,8 @@ class MinecraftPlugin : public engine::Component {
     const std::string& AddonsPath() const { return addonsPath; }
     // Why the last staging failed, in one line; empty after a staging that succeeded.
     const std::string& LastStagingError() const { return stagingError; }
+    // Whether the last staging failed for want of room in the data folder (a full disk, a quota).
+    bool LastStagingOutOfSpace() const { return stagingOutOfSpace; }
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -134,6 +137,7 @@ class MinecraftPlugin : public engine::Component {
     std::function<void()> onOperationSuccess;
     std::function<void(const std::string&)> onOperationError;
     std::string stagingError;
+    bool stagingOutOfSpace = false;
     bool proxyGiven = false;  // the plugin holds a callback proxy of this bridge
     std::uint64_t lastCall = 0;
     std::uint64_t waitingCall = 0;   // the "ApplyMod" whose report is awaited; 0: none

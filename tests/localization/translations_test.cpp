@@ -38,7 +38,8 @@ using platform::localization::StringTable;
 const std::vector<std::string> kLocales = {"ru", "en", "id", "pt", "es", "de"};
 
 // Keys the code looks up itself, apart from the versions of each mod.
-const std::vector<std::string> kCodeKeys = {"msg_not_installed", "msg_install_failed", "msg_import_failed"};
+const std::vector<std::string> kCodeKeys = {"msg_not_installed", "msg_install_failed", "msg_import_failed",
+                                            "msg_no_space"};
 
 void ForEachObject(const engine::GameObject& object,
                    const std::function<void(const engine::GameObject&)>& visit) {

@@ -1,5 +1,6 @@
 #include "platform/files/io_error.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -17,5 +18,13 @@ IoError::IoError(std::string operation, std::string path, std::error_code reason
       path_(std::move(path)),
       reason_(reason),
       why_(told) {}
+
+bool IoError::OutOfSpace() const {
+    // The file system's own codes come in the system category; both map onto errno values.
+    const std::error_condition condition = reason_.default_error_condition();
+    if (condition.category() != std::generic_category()) return false;
+    const int value = condition.value();
+    return value == ENOSPC || value == EDQUOT || value == EFBIG;
+}
 
 }  // namespace platform

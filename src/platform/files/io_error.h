@@ -19,6 +19,9 @@ class IoError : public std::runtime_error {
     std::error_code Reason() const { return reason_; }
     // The reason alone, in words, for messages that name the path already.
     const std::string& Why() const { return why_; }
+    // Whether the storage had no room for what was written (a full disk, a used-up quota, a file over
+    // the size the file system or the process allows): freeing space is what helps, not trying again.
+    bool OutOfSpace() const;
 
   private:
     std::string operation_;

@@ -17,6 +17,7 @@
 #include "platform/ads/ad_types.h"
 #include "platform/java/java_calls.h"
 #include "platform/java/jvm.h"
+#include "platform/localization/localization_system.h"
 #include "support/local_http_server.h"
 
 namespace faulttest {
@@ -52,13 +53,18 @@ expect pref sound 0
 // Neither install of mod 0 can stage the pack: the automatic one ends on the message and, once the user
 // is back on the main menu, so does the manual one, its saving pop-up closed; no result page opens.
 // `toInstallPage`: the steps to the install page before the automatic one ("" when it is already on).
-void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage) {
+// Both installs fail on the install page, each with the message of `messageKey` in the chosen language.
+void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage,
+                                const std::string& messageKey = "msg_install_failed") {
+    const std::string shown =
+        "expect text UniversalMessage/messageText \"" +
+        app.Scene().Platform().localization->GetLocalizedString("Translations", messageKey) + "\"\n";
     ASSERT_TRUE(app.Steps(toInstallPage + R"(
 tap InstallScreen/installModButton
 wait 1
 expect active UniversalMessage
 expect inactive InstallScreenResult
-)"));
+)" + shown));
     EXPECT_TRUE(app.GetBackToMenu());
     ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
 tap InstallScreen/installModManuallyButton
@@ -67,7 +73,7 @@ expect inactive SavingScreen
 expect inactive InstallScreenResult
 expect active InstallScreen
 expect active UniversalMessage
-)"));
+)" + shown));
 }
 
 ApplovinManager& Ads(FaultApp& app) {
@@ -373,8 +379,10 @@ TEST(FaultInjection, AFullOrReadOnlyDataFolderLosesNothingStored) {
             } else {
                 full.emplace();
             }
-            // Every write the app makes: the staged pack (both installs), and both stored choices.
-            ASSERT_NO_FATAL_FAILURE(ExpectNeitherInstallStages(app, ""));
+            // Every write the app makes: the staged pack (both installs), and both stored choices. A full
+            // disk fails every try alike, so the user is told to make room rather than to try again.
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectNeitherInstallStages(app, "", readOnly ? "msg_install_failed" : "msg_no_space"));
             EXPECT_TRUE(app.GetBackToMenu());
             ASSERT_TRUE(app.Steps(R"(
 toggle MainMenu/soundBtn on

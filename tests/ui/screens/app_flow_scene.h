@@ -35,6 +35,7 @@ inline const char* kAppStrings =
     "msg_not_installed,Minecraft is not installed.\n"
     "msg_install_failed,The pack could not be installed.\n"
     "msg_import_failed,The game's folder could not take the pack.\n"
+    "msg_no_space,There is no room for the pack.\n"
     "versions_1,Versions 1.19 and up\n"
     "versions_2,Versions 1.20 and up\n"
     "versions_10,Versions 1.21 and up\n";

@@ -112,7 +112,8 @@ void InstallScreenController::AutoInstallEnded(const std::string& modFileName,
             break;
         case Kind::StagingFailed:
             engine::Log::Error("Automatic install of '" + modFileName + "' failed: " + outcome.error);
-            windowsManager->ShowUniversalMessage("msg_install_failed");
+            // Trying again on a full disk fails the same way: the user is told to make room first.
+            windowsManager->ShowUniversalMessage(outcome.outOfSpace ? "msg_no_space" : "msg_install_failed");
             return;
         case Kind::ImportFailed:
             engine::Log::Error("Automatic install of '" + modFileName +
