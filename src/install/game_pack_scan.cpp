@@ -50,7 +50,9 @@ void ReadFolder(GameScan& scan, const GameScanLimits& limits, const std::string&
     std::size_t seen = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        // Hidden entries ("." and ".." among them) are not packs of the game, which skips them: the
+        // importer's half-unpacked and set-aside copies live there, and would pass for installed packs.
+        if (name.starts_with('.')) continue;
         if (cancel != nullptr && cancel->load()) return;
         if (++seen > limits.maxPacksPerFolder) {
             Note(scan, limits,

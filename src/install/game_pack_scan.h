@@ -1,6 +1,7 @@
 // GamePackScan: what packs the game holds, read from its data folder: the header uuid and version of
-// every pack in its resource, behavior and development pack folders. It only reads, each manifest
-// through a bounded read, and it never throws: a folder that cannot be read is a scan that knows nothing.
+// every pack in its resource, behavior and development pack folders, hidden folders aside (the game skips
+// them). It only reads, each manifest through a bounded read, and it never throws: a folder that cannot
+// be read is a scan that knows nothing.
 #pragma once
 
 #include <array>

@@ -87,6 +87,25 @@ TEST_F(GameFolder, EveryPackFolderCountsAndTheNewestCopyWins) {
               PackStatus::NotInGame);
 }
 
+TEST_F(GameFolder, HiddenFoldersAreNotPacksOfTheGame) {
+    // What an import killed half-way leaves: a pack being unpacked, an earlier copy moved aside.
+    AddPack("resource_packs", ".mcplugin-5a0c3f7e-1b2d-4e3f-8a4b-5c6d7e8f9a0b.part",
+            Manifest(kUuid, "[1, 0, 0]"));
+    AddPack("behavior_packs", ".mcplugin-6b1d4a8f-2c3e-4f5a-9b6c-7d8e9fa0b1c2.old",
+            Manifest("11111111-2222-4333-8444-555555555555", "[1, 0, 0]"));
+    AddPack("resource_packs", ".hidden", Manifest("22222222-2222-4333-8444-555555555555", "[1, 0, 0]"));
+    AddPack("resource_packs", "shown", Manifest("33333333-2222-4333-8444-555555555555", "[1, 0, 0]"));
+    const auto scan = Scan();
+    ASSERT_TRUE(scan.readable);
+    EXPECT_EQ(scan.packsRead, 1u);
+    EXPECT_EQ(scan.packsUnreadable, 0u);
+    for (const char* uuid :
+         {kUuid.c_str(), "11111111-2222-4333-8444-555555555555", "22222222-2222-4333-8444-555555555555"})
+        EXPECT_EQ(install::StatusIn(scan, {uuid, {1, 0, 0}}), PackStatus::NotInGame) << uuid;
+    EXPECT_EQ(install::StatusIn(scan, {"33333333-2222-4333-8444-555555555555", {1, 0, 0}}),
+              PackStatus::Installed);
+}
+
 TEST_F(GameFolder, AFolderThatIsNotThereOrCannotBeReadKnowsNothing) {
     EXPECT_FALSE(install::ScanGamePacks("").readable);
     EXPECT_FALSE(install::ScanGamePacks(folder.Join("missing")).readable);
