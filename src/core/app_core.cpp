@@ -83,8 +83,8 @@ void AppCore::SavingSucceful() {
 void AppCore::SavingUnssucceful(const std::string& error) {
     engine::Log::Error("Manual install failed: " + error);
     windowsManager->DismissSavingPopup();
-    // A pack that could not be staged for want of room fails again until the user makes some.
+    // A pack that could not be staged or saved for want of room fails again until the user makes some.
     auto* plugin = MinecraftPlugin::Instance(GetScene());
-    const bool outOfSpace = plugin != nullptr && plugin->LastStagingOutOfSpace();
+    const bool outOfSpace = plugin != nullptr && plugin->LastInstallOutOfSpace();
     windowsManager->ShowUniversalMessage(outOfSpace ? "msg_no_space" : "msg_install_failed");
 }

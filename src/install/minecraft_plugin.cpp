@@ -130,7 +130,7 @@ void MinecraftPlugin::AddModFromApp(const std::string& modName,
                                     std::function<void(const AutoInstallOutcome&)> onEnded) {
     using Kind = AutoInstallOutcome::Kind;
     if (!MoveToPersistFolderInternal(modName)) {
-        onEnded({Kind::StagingFailed, {}, {}, stagingError, stagingOutOfSpace});
+        onEnded({Kind::StagingFailed, {}, {}, stagingError, outOfSpace});
         return;
     }
     auto& opener = Require(Platform().opener, "file opener");
@@ -157,10 +157,14 @@ void MinecraftPlugin::OnOpenerEnded(const std::string& modName, const platform::
     engine::Log::Warning("The file opener did not take " + Quoted(modName) + " (" + outcome.detail +
                          "); importing it into the game's folder");
     try {
-        AskPlugin(modName, "",
-                  [staged, openerFailure = outcome.detail, onEnded](bool success, const std::string& error) {
-                      onEnded({success ? Kind::Imported : Kind::ImportFailed, staged, openerFailure, error});
-                  });
+        AskPlugin(
+            modName, "",
+            [this, modName, staged, openerFailure = outcome.detail, onEnded](bool success,
+                                                                             const std::string& error) {
+                const bool full =
+                    !success && NoRoomFor(modName, Require(Platform().java, "Java host").gameDataDir);
+                onEnded({success ? Kind::Imported : Kind::ImportFailed, staged, openerFailure, error, full});
+            });
     } catch (const std::exception& error) {
         // AskPlugin has answered the install already; this only says how the call itself ended.
         engine::Log::Warning("The import call for " + Quoted(modName) + " ended with: " + error.what());
@@ -186,6 +190,16 @@ platform::HttpRequestSettings MinecraftPlugin::PackRequest(const platform::HttpC
     return settings;
 }
 
+// Whether the file system of `folder` has less room left than the staged pack takes: a save of it that
+// failed there fails again until the user makes room (an import needs more still, as it unpacks).
+bool MinecraftPlugin::NoRoomFor(const std::string& modName, const std::string& folder) const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(addonsPath + modName, error);
+    if (error || folder.empty()) return false;
+    const auto free = platform::FileSystem::FreeBytes(folder);
+    return free.has_value() && *free < size;
+}
+
 // Whoever asked for the staging reports the failure (the one error line); this is a detail of it.
 bool MinecraftPlugin::RefuseStaging(std::string why) {
     engine::Log::Warning(why);
@@ -197,14 +211,14 @@ bool MinecraftPlugin::RefuseStaging(std::string why) {
 // (an unreadable source, a full or read-only data folder) leaves it whole.
 bool MinecraftPlugin::MoveToPersistFolderInternal(const std::string& modName) {
     stagingError.clear();
-    stagingOutOfSpace = false;
+    outOfSpace = false;
     if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
     return MoveModToPersistFolder(modName);
 }
 
 bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
     stagingError.clear();
-    stagingOutOfSpace = false;
+    outOfSpace = false;
     if (!IsPlainFileName(modName)) return RefuseStaging("Refused pack name: " + Quoted(modName));
     const std::string source = AssetSource(modName);
     auto& http = Require(Platform().http, "HTTP client");
@@ -221,7 +235,7 @@ bool MinecraftPlugin::MoveModToPersistFolder(const std::string& modName) {
         platform::FileSystem::WriteAllBytes(addonsPath + modName, request->Body(),
                                             platform::FileSystem::Flush::WhenTheOsDoes);
     } catch (const platform::IoError& error) {
-        stagingOutOfSpace = error.OutOfSpace();
+        outOfSpace = error.OutOfSpace();
         return RefuseStaging("Cannot write pack: " + addonsPath + modName + " (" + error.what() + ")");
     }
     return true;
@@ -233,12 +247,15 @@ void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const st
         if (onOperationError) onOperationError(stagingError);
         return;
     }
-    AskPlugin(modName, saveFileName, [this](bool success, const std::string& error) {
+    AskPlugin(modName, saveFileName, [this, modName, saveFileName](bool success, const std::string& error) {
         if (success) {
             if (onOperationSuccess) onOperationSuccess();
-        } else if (onOperationError) {
-            onOperationError(error);
+            return;
         }
+        const auto& java = Require(Platform().java, "Java host");
+        // An empty save name has the plugin import the pack into the game's folder instead.
+        outOfSpace = NoRoomFor(modName, saveFileName.empty() ? java.gameDataDir : java.downloadDir);
+        if (onOperationError) onOperationError(error);
     });
 }
 

@@ -40,7 +40,7 @@ struct AutoInstallOutcome {
     std::string stagedPath;     // the staged copy (when staging got that far)
     std::string openerFailure;  // Imported, ImportFailed: why the opener did not take the copy
     std::string error;          // StagingFailed, ImportFailed: the cause, in one line
-    bool outOfSpace = false;    // StagingFailed: the data folder had no room for the copy
+    bool outOfSpace = false;    // StagingFailed, ImportFailed: the folder written to had no room left
 
     bool Succeeded() const {
         return kind == Kind::Opened || kind == Kind::HandedOver || kind == Kind::Imported;
@@ -100,8 +100,9 @@ class MinecraftPlugin : public engine::Component {
     const std::string& AddonsPath() const { return addonsPath; }
     // Why the last staging failed, in one line; empty after a staging that succeeded.
     const std::string& LastStagingError() const { return stagingError; }
-    // Whether the last staging failed for want of room in the data folder (a full disk, a quota).
-    bool LastStagingOutOfSpace() const { return stagingOutOfSpace; }
+    // Whether the last manual install failed for want of room (a full disk, a quota): in the data
+    // folder while staging, or where the plugin saves or imports the pack.
+    bool LastInstallOutOfSpace() const { return outOfSpace; }
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -115,6 +116,7 @@ class MinecraftPlugin : public engine::Component {
     std::string ProviderName() const;
     std::string AssetSource(const std::string& modName) const;
     bool RefuseStaging(std::string why);
+    bool NoRoomFor(const std::string& modName, const std::string& folder) const;
     platform::HttpRequestSettings PackRequest(const platform::HttpClient& http) const;
     // Calls "ApplyMod" and waits for its one report, which goes to onReport (a failure of the call
     // before it reported, or no report in time, is reported there too).
@@ -137,7 +139,7 @@ class MinecraftPlugin : public engine::Component {
     std::function<void()> onOperationSuccess;
     std::function<void(const std::string&)> onOperationError;
     std::string stagingError;
-    bool stagingOutOfSpace = false;
+    bool outOfSpace = false;
     bool proxyGiven = false;  // the plugin holds a callback proxy of this bridge
     std::uint64_t lastCall = 0;
     std::uint64_t waitingCall = 0;   // the "ApplyMod" whose report is awaited; 0: none

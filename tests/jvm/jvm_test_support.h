@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +94,30 @@ class TempDir {
 
   private:
     fs::path path_;
+};
+
+// A small file system of its own over `folder` while it lasts, filled until no room is left. Mounting
+// takes root; Mounted() says whether it worked.
+class FullFileSystem {
+  public:
+    explicit FullFileSystem(fs::path folder) : folder_(std::move(folder)) {
+        if (::geteuid() != 0 || ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+        mounted_ = true;
+        std::ofstream fill(folder_ / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+        }
+    }
+    ~FullFileSystem() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+
+  private:
+    fs::path folder_;
+    bool mounted_ = false;
 };
 
 inline std::string ReadBytes(const fs::path& file) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -207,6 +208,19 @@ std::size_t RemoveStaleTemporaries(const std::string& path) {
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+std::optional<std::uint64_t> FreeBytes(const std::string& path) {
+    fs::path at = path.empty() ? fs::path(".") : fs::path(path);
+    for (;;) {
+        struct statvfs info {};
+        if (::statvfs(at.c_str(), &info) == 0)
+            return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+        if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+        const fs::path parent = at.parent_path();
+        if (parent.empty() || parent == at) return std::nullopt;
+        at = parent;
+    }
 }
 
 }  // namespace platform::FileSystem

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ enum class Links { Follow, Refuse };
 std::vector<std::uint8_t> ReadAllBytes(const std::string& path, std::uint64_t limit,
                                        Links links = Links::Follow);
 std::string ReadAllText(const std::string& path, std::uint64_t limit, Links links = Links::Follow);
+
+// The bytes an unprivileged writer may still put on the file system that holds `path` (or the nearest
+// folder above it that exists); nothing when that cannot be told.
+std::optional<std::uint64_t> FreeBytes(const std::string& path);
 
 // Creates the folder and any missing parents; an existing folder is fine.
 void CreateDirectory(const std::string& path);

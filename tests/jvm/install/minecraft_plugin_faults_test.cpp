@@ -33,13 +33,39 @@ TEST(MinecraftPluginFaults, APackThatCannotBeWrittenIsReportedAndNotHandedOn) {
     EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::StagingFailed);
     EXPECT_NE(outcome->error.find("Cannot write pack: "), std::string::npos) << outcome->error;
     EXPECT_EQ(outcome->error, plugin.LastStagingError());
+    EXPECT_FALSE(outcome->outOfSpace) << "a folder with room to spare is not a full one";
     EXPECT_TRUE(s.opener.Files().empty());
 
     plugin.AddModFromAppManually(kPack, "Saved.mcpack");
     ASSERT_EQ(s.reports->all.size(), 1u);
     EXPECT_FALSE(s.reports->all[0].success);
+    EXPECT_FALSE(plugin.LastInstallOutOfSpace());
     EXPECT_TRUE(jvmtest::Listing(s.downloads).empty());
     EXPECT_EQ(ReadBytes(s.data / "addons"), "a file where the addons folder should be");
+}
+
+TEST(MinecraftPluginFaults, ASaveOrImportIntoAFullFolderIsToldApartAsOutOfRoom) {
+    for (const bool import : {false, true}) {
+        SCOPED_TRACE(import ? "import into the game's folder" : "save into the download folder");
+        BridgeScene s;
+        MinecraftPlugin& plugin = s.Plugin();
+        Reports::Connect(plugin, s.reports);
+        jvmtest::FullFileSystem full(import ? s.game : s.downloads);
+        if (!full.Mounted()) GTEST_SKIP() << "mounting a small file system takes root";
+        if (import) {
+            s.opener.FailNext(3);  // nothing opens packs here: the plugin imports it
+            const auto outcome = s.AutoInstall(kPack);
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->kind, AutoInstallOutcome::Kind::ImportFailed);
+            EXPECT_TRUE(outcome->outOfSpace) << outcome->error;
+        } else {
+            plugin.AddModFromAppManually(kPack, "Saved.mcpack");
+            ASSERT_EQ(s.reports->all.size(), 1u);
+            EXPECT_FALSE(s.reports->all[0].success);
+            EXPECT_TRUE(plugin.LastInstallOutOfSpace()) << s.reports->all[0].error;
+            EXPECT_FALSE(fs::exists(s.downloads / "Saved.mcpack"));
+        }
+    }
 }
 
 TEST(MinecraftPluginFaults, APluginThatThrowsBeforeReportingIsReportedAsAnError) {

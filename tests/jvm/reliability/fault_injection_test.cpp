@@ -53,12 +53,16 @@ expect pref sound 0
 // Neither install of mod 0 can stage the pack: the automatic one ends on the message and, once the user
 // is back on the main menu, so does the manual one, its saving pop-up closed; no result page opens.
 // `toInstallPage`: the steps to the install page before the automatic one ("" when it is already on).
+// The scenario line that expects the message of `messageKey`, in the chosen language.
+std::string ExpectMessage(FaultApp& app, const std::string& messageKey) {
+    return "expect text UniversalMessage/messageText \"" +
+           app.Scene().Platform().localization->GetLocalizedString("Translations", messageKey) + "\"\n";
+}
+
 // Both installs fail on the install page, each with the message of `messageKey` in the chosen language.
 void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage,
                                 const std::string& messageKey = "msg_install_failed") {
-    const std::string shown =
-        "expect text UniversalMessage/messageText \"" +
-        app.Scene().Platform().localization->GetLocalizedString("Translations", messageKey) + "\"\n";
+    const std::string shown = ExpectMessage(app, messageKey);
     ASSERT_TRUE(app.Steps(toInstallPage + R"(
 tap InstallScreen/installModButton
 wait 1
@@ -403,6 +407,23 @@ expect opened addons/glow_ore_highlights.mcpack
 )"));
         EXPECT_TRUE(app.GetBackToMenu());
     }
+}
+
+TEST(FaultInjection, AFullDownloadFolderAsksTheUserToMakeRoom) {
+    FaultApp app;
+    ASSERT_TRUE(app.Steps(kToMenu));
+    jvmtest::FullFileSystem full(app.downloads);
+    if (!full.Mounted()) GTEST_SKIP() << "mounting a small file system takes root";
+    // The pack is staged in the data folder, which has room; the plugin's save is what fails.
+    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
+tap InstallScreen/installModManuallyButton
+wait 1
+expect inactive SavingScreen
+expect inactive InstallScreenResult
+expect active InstallScreen
+expect file addons/glow_ore_highlights.mcpack
+)" + ExpectMessage(app, "msg_no_space")));
+    EXPECT_TRUE(app.GetBackToMenu());
 }
 
 }  // namespace

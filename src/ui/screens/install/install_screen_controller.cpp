@@ -119,7 +119,7 @@ void InstallScreenController::AutoInstallEnded(const std::string& modFileName,
             engine::Log::Error("Automatic install of '" + modFileName +
                                "' failed: the file opener did not take it (" + outcome.openerFailure +
                                "), and the import into the game's folder failed: " + outcome.error);
-            windowsManager->ShowUniversalMessage("msg_import_failed");
+            windowsManager->ShowUniversalMessage(outcome.outOfSpace ? "msg_no_space" : "msg_import_failed");
             return;
     }
     // A user who has left the page meanwhile is not taken back to the install.
