@@ -1,6 +1,7 @@
 #include "install/install_leftovers.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -9,8 +10,13 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "install/game_pack_scan.h"
+#include "install/pack_manifest.h"
+#include "platform/files/file_system.h"
 
 namespace install {
 namespace {
@@ -29,12 +35,22 @@ bool IsUuid(std::string_view text) {
     return true;
 }
 
-// ".mcplugin-<uuid>.part": the companion plugin's work in progress (a file when saving, a folder when
-// importing). Its ".mcplugin-<uuid>.old" folders hold a pack moved aside for a moment and are kept.
-bool IsPluginPart(const std::string& name) {
-    constexpr std::string_view prefix = ".mcplugin-", suffix = ".part";
+bool IsPluginName(const std::string& name, std::string_view suffix) {
+    constexpr std::string_view prefix = ".mcplugin-";
     return name.size() == prefix.size() + 36 + suffix.size() && name.starts_with(prefix) &&
            name.ends_with(suffix) && IsUuid(std::string_view(name).substr(prefix.size(), 36));
+}
+
+// ".mcplugin-<uuid>.part": the companion plugin's work in progress (a file when saving, a folder when
+// importing).
+bool IsPluginPart(const std::string& name) {
+    return IsPluginName(name, ".part");
+}
+
+// ".mcplugin-<uuid>.old": an installed pack that the importer moved aside while its replacement was
+// put in place and read back, removed by the importer once the replacement held.
+bool IsPluginAside(const std::string& name) {
+    return IsPluginName(name, ".old");
 }
 
 // "<pack>.tmp-<pid>-<n>": a staging write (FileSystem::WriteAllBytes); its writer's pid is in the name.
@@ -75,6 +91,68 @@ std::size_t RemoveIn(const std::string& folder, fs::file_type kind, fs::file_tim
     return removed;
 }
 
+// When the entry itself last changed (its status: a rename counts), on the file-system clock.
+std::optional<fs::file_time_type> StatusChangeTime(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    using namespace std::chrono;
+    const auto changed = system_clock::time_point(duration_cast<system_clock::duration>(
+        seconds(info.st_ctim.tv_sec) + nanoseconds(info.st_ctim.tv_nsec)));
+    return fs::file_time_type::clock::from_sys(changed);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A moved-aside copy that a killed import left is only space once the game holds its pack again under
+// a name of its own (the replacement was put in place), and is already broken once its manifest is
+// gone (its removal had begun). One that may hold the only copy of its pack, or that cannot be read,
+// stays. Only copies moved aside a minute before `before` are judged: an import under way in another
+// process keeps its own for the moments of its read-back, and may still put it back.
+std::size_t RemoveStaleAsides(const std::string& gameDir, fs::file_time_type before) {
+    constexpr auto kUnderWay = std::chrono::minutes(1);
+    constexpr std::uint64_t kManifestLimit = 1 << 20;
+    std::optional<GameScan> game;  // read once, and only when there is a copy to judge
+    std::size_t removed = 0;
+    const fs::path root(gameDir);
+    for (const fs::path& kind : {root, root / "resource_packs", root / "behavior_packs"}) {
+        std::error_code error;
+        for (fs::directory_iterator it(kind, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& aside = it->path();
+            std::error_code statError;
+            if (!IsPluginAside(aside.filename().string()) ||
+                fs::symlink_status(aside, statError).type() != fs::file_type::directory || statError)
+                continue;
+            const auto changed = StatusChangeTime(aside);
+            if (!changed || *changed >= before - kUnderWay) continue;
+            const fs::path manifest = aside / "manifest.json";
+            bool stale = false;
+            const auto manifestType = fs::symlink_status(manifest, statError).type();
+            if (manifestType == fs::file_type::not_found) {
+                stale = true;
+            } else {
+                try {
+                    const PackIdentity pack = ParseManifestIdentity(
+                        platform::FileSystem::ReadAllText(manifest.string(), kManifestLimit,
+                                                          platform::FileSystem::Links::Refuse),
+                        manifest.string());
+                    if (!game) game = ScanGamePacks(gameDir);
+                    stale = game->readable && game->versions.contains(Lower(pack.uuid));
+                } catch (const std::exception&) {
+                    stale = false;
+                }
+            }
+            std::error_code removeError;
+            if (stale && fs::remove_all(aside, removeError) != static_cast<std::uintmax_t>(-1) &&
+                !removeError)
+                ++removed;
+        }
+    }
+    return removed;
+}
+
 }  // namespace
 
 std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
@@ -84,6 +162,7 @@ std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time
         const fs::path game(folders.gameDataDir);
         for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"})
             removed += RemoveIn(kind.string(), fs::file_type::directory, before, IsPluginPart);
+        removed += RemoveStaleAsides(folders.gameDataDir, before);
     }
     return removed;
 }

@@ -2,7 +2,9 @@
 // copy's temporaries in the data folder's addons folder, the plugin's half-saved packs in the
 // download folder and its half-unpacked packs beside the game's pack folders. Only names of those
 // patterns, only in those folders, and only entries last changed before this process started (a
-// staging temporary also needs its writer to be gone). Never throws.
+// staging temporary also needs its writer to be gone). The importer's moved-aside copies of earlier
+// packs go only once they are of no use: their pack is in the game again under a name of its own, or
+// their manifest is gone; one that may hold the only copy of its pack stays. Never throws.
 #pragma once
 
 #include <cstddef>

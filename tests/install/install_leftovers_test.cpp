@@ -87,6 +87,53 @@ TEST(InstallLeftovers, OnlyStaleEntriesOfTheInstallsOwnPatternsInItsFoldersGo) {
     EXPECT_EQ(removed, expected);
 }
 
+TEST(InstallLeftovers, AMovedAsideCopyGoesOnceItsPackIsInTheGameAgainOrItLostItsManifest) {
+    testsupport::TempFolder root;
+    const fs::path game = fs::path(root.Path()) / "game";
+    const auto pack = [](const fs::path& folder, const std::string& manifest) {
+        fs::create_directories(folder / "textures");
+        std::ofstream(folder / "textures" / "a.png") << "png";
+        if (!manifest.empty()) std::ofstream(folder / "manifest.json") << manifest;
+    };
+    const auto manifestOf = [](const std::string& uuid, int major) {
+        return R"({"format_version": 2, "header": {"uuid": ")" + uuid + R"(", "version": [)" +
+               std::to_string(major) + ", 0, 0]}}";
+    };
+    const std::string replaced = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
+    const std::string only = "6e3d9f2b-4c5f-4d7e-8f9a-9b0c1d2e3f40";
+    const auto aside = [](int n) {
+        return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + ".old";
+    };
+    // The replacement holds, in upper case as some packs write it; the copy before it was left.
+    pack(game / "resource_packs" / "tools", manifestOf("5D2C8F1A-3B4E-4C6D-9E7F-8A9B0C1D2E3F", 2));
+    const Entry entries[] = {
+        {"an earlier copy of a pack the game holds again", "resource_packs/" + aside(1), true, true},
+        {"the only copy of its pack", "behavior_packs/" + aside(2), true, false},
+        {"a copy whose removal had begun", "resource_packs/" + aside(3), true, true},
+        {"a copy whose manifest cannot be read", "resource_packs/" + aside(4), true, false},
+        {"the replacement itself", "resource_packs/tools", true, false},
+    };
+    pack(game / entries[0].path, manifestOf(replaced, 1));
+    pack(game / entries[1].path, manifestOf(only, 1));
+    pack(game / entries[2].path, "");
+    pack(game / entries[3].path, "{ not json");
+    const install::LeftoverFolders folders{"", "", game.string()};
+
+    // Moved aside just now: an import under way in another process may still put it back.
+    EXPECT_EQ(install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now()), 0u);
+    for (const auto& e : entries) EXPECT_TRUE(fs::exists(game / e.path)) << e.name;
+
+    const std::size_t removed =
+        install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now() + 1h);
+    std::size_t expected = 0;
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        expected += e.removed ? 1 : 0;
+        EXPECT_EQ(fs::exists(game / e.path), !e.removed);
+    }
+    EXPECT_EQ(removed, expected);
+}
+
 TEST(InstallLeftovers, MissingFoldersAndLinksAreLeftAlone) {
     testsupport::TempFolder root;
     const fs::path base = root.Path();
