@@ -301,8 +301,13 @@ int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostrea
     try {
         CommandApp app(options);
         const auto& mods = app.Core().modDescriptions;
-        const auto game =
-            ScanGamePacks(options.gameDir.empty() ? DefaultGameDataDir() : Absolute(options.gameDir));
+        const std::string gameDir =
+            options.gameDir.empty() ? DefaultGameDataDir() : Absolute(options.gameDir);
+        const auto game = ScanGamePacks(gameDir);
+        // The last column is "-" for every pack then; this says why, once.
+        if (!game.readable)
+            err << kProgram << "the game's data folder is missing or cannot be read: " << Escaped(gameDir)
+                << "; no pack is known to be in the game\n";
         int result = 0;
         for (std::size_t id = 0; id < mods.size(); ++id) {
             const auto& mod = mods[id];

@@ -109,12 +109,16 @@ TEST_F(InstallCommandTest, ModsSaysWhatTheGameFolderHoldsOfEachPack) {
     putInGame(kSecondPack, "development_behavior_packs", "[0, 9, 0]");
     EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
     EXPECT_EQ(lastColumns(), (std::vector<std::string>{"installed", "update"}));
+    EXPECT_EQ(err.str(), "");
 
-    // An unknown game folder tells nothing: no pack is said to be in the game.
+    // An unknown game folder tells nothing: no pack is said to be in the game, and one line says why.
     out.str({});
     options.gameDir = (root.Path() / "no-game").string();
     EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
     EXPECT_EQ(lastColumns(), (std::vector<std::string>{"-", "-"}));
+    EXPECT_NE(err.str().find("the game's data folder is missing or cannot be read: " + options.gameDir),
+              std::string::npos)
+        << err.str();
 }
 
 TEST_F(InstallCommandTest, ManualInstallLeavesAByteIdenticalCopyUnderTheSaveName) {
