@@ -68,27 +68,27 @@ bool IsDeadStagingTemporary(const std::string& name) {
     return ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
-template <class Matches>
-std::size_t RemoveIn(const std::string& folder, fs::file_type kind, fs::file_time_type before,
-                     Matches matches) {
+// Removes the entries of `folder` that `stale(path, name)` picks: a folder with all it holds.
+template <class Stale>
+std::size_t RemoveIn(const std::string& folder, Stale stale) {
     if (folder.empty()) return 0;
     std::size_t removed = 0;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code statError;
-        const auto status = fs::symlink_status(it->path(), statError);
-        if (statError || status.type() != kind || !matches(name)) continue;
-        const auto changed = fs::last_write_time(it->path(), statError);
-        if (statError || changed >= before) continue;
+        if (!stale(it->path(), it->path().filename().string())) continue;
         std::error_code removeError;
-        if (kind == fs::file_type::directory
-                ? fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1)
-                : fs::remove(it->path(), removeError)) {
-            if (!removeError) ++removed;
-        }
+        if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+            ++removed;
     }
     return removed;
+}
+
+// An entry of that kind (never a link) whose content last changed before `before`.
+bool ChangedBefore(const fs::path& path, fs::file_type kind, fs::file_time_type before) {
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() != kind || error) return false;
+    const auto changed = fs::last_write_time(path, error);
+    return !error && changed < before;
 }
 
 // When the entry itself last changed (its status: a rename counts), on the file-system clock.
@@ -101,68 +101,53 @@ std::optional<fs::file_time_type> StatusChangeTime(const fs::path& path) {
     return fs::file_time_type::clock::from_sys(changed);
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A moved-aside copy that a killed import left is only space once the game holds its pack again under
 // a name of its own (the replacement was put in place), and is already broken once its manifest is
 // gone (its removal had begun). One that may hold the only copy of its pack, or that cannot be read,
 // stays. Only copies moved aside a minute before `before` are judged: an import under way in another
-// process keeps its own for the moments of its read-back, and may still put it back.
-std::size_t RemoveStaleAsides(const std::string& gameDir, fs::file_time_type before) {
+// process keeps its own for the moments of its read-back, and may still put it back. `game` is the
+// game's scan, made by the first copy that needs it.
+bool IsStaleAside(const fs::path& aside, const std::string& gameDir, fs::file_time_type before,
+                  std::optional<GameScan>& game) {
     constexpr auto kUnderWay = std::chrono::minutes(1);
-    constexpr std::uint64_t kManifestLimit = 1 << 20;
-    std::optional<GameScan> game;  // read once, and only when there is a copy to judge
-    std::size_t removed = 0;
-    const fs::path root(gameDir);
-    for (const fs::path& kind : {root, root / "resource_packs", root / "behavior_packs"}) {
-        std::error_code error;
-        for (fs::directory_iterator it(kind, error), end; !error && it != end; it.increment(error)) {
-            const fs::path& aside = it->path();
-            std::error_code statError;
-            if (!IsPluginAside(aside.filename().string()) ||
-                fs::symlink_status(aside, statError).type() != fs::file_type::directory || statError)
-                continue;
-            const auto changed = StatusChangeTime(aside);
-            if (!changed || *changed >= before - kUnderWay) continue;
-            const fs::path manifest = aside / "manifest.json";
-            bool stale = false;
-            const auto manifestType = fs::symlink_status(manifest, statError).type();
-            if (manifestType == fs::file_type::not_found) {
-                stale = true;
-            } else {
-                try {
-                    const PackIdentity pack = ParseManifestIdentity(
-                        platform::FileSystem::ReadAllText(manifest.string(), kManifestLimit,
-                                                          platform::FileSystem::Links::Refuse),
-                        manifest.string());
-                    if (!game) game = ScanGamePacks(gameDir);
-                    stale = game->readable && game->versions.contains(Lower(pack.uuid));
-                } catch (const std::exception&) {
-                    stale = false;
-                }
-            }
-            std::error_code removeError;
-            if (stale && fs::remove_all(aside, removeError) != static_cast<std::uintmax_t>(-1) &&
-                !removeError)
-                ++removed;
-        }
+    std::error_code error;
+    if (fs::symlink_status(aside, error).type() != fs::file_type::directory || error) return false;
+    const auto changed = StatusChangeTime(aside);
+    if (!changed || *changed >= before - kUnderWay) return false;
+    const fs::path manifest = aside / "manifest.json";
+    if (fs::symlink_status(manifest, error).type() == fs::file_type::not_found) return true;
+    try {
+        const PackIdentity pack = ParseManifestIdentity(
+            platform::FileSystem::ReadAllText(manifest.string(), GameScanLimits{}.maxManifestBytes,
+                                              platform::FileSystem::Links::Refuse),
+            manifest.string());
+        if (!game) game = ScanGamePacks(gameDir);
+        const PackStatus held = StatusIn(*game, pack);
+        return held == PackStatus::Installed || held == PackStatus::UpdateAvailable;
+    } catch (const std::exception&) {
+        return false;
     }
-    return removed;
 }
 
 }  // namespace
 
 std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
-    std::size_t removed = RemoveIn(folders.addonsDir, fs::file_type::regular, before, IsDeadStagingTemporary);
-    removed += RemoveIn(folders.downloadDir, fs::file_type::regular, before, IsPluginPart);
+    std::size_t removed =
+        RemoveIn(folders.addonsDir, [before](const fs::path& path, const std::string& name) {
+            return IsDeadStagingTemporary(name) && ChangedBefore(path, fs::file_type::regular, before);
+        });
+    removed += RemoveIn(folders.downloadDir, [before](const fs::path& path, const std::string& name) {
+        return IsPluginPart(name) && ChangedBefore(path, fs::file_type::regular, before);
+    });
     if (!folders.gameDataDir.empty()) {
         const fs::path game(folders.gameDataDir);
-        for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"})
-            removed += RemoveIn(kind.string(), fs::file_type::directory, before, IsPluginPart);
-        removed += RemoveStaleAsides(folders.gameDataDir, before);
+        std::optional<GameScan> scan;
+        for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"}) {
+            removed += RemoveIn(kind.string(), [&](const fs::path& path, const std::string& name) {
+                if (IsPluginPart(name)) return ChangedBefore(path, fs::file_type::directory, before);
+                return IsPluginAside(name) && IsStaleAside(path, folders.gameDataDir, before, scan);
+            });
+        }
     }
     return removed;
 }

@@ -67,10 +67,10 @@ void InstalledPacks::StopScans() {
     // The thread reads into this component: it must be over before the component goes, and an app
     // that ends does not wait for a whole scan.
     if (!worker.joinable()) return;
-    cancelled = true;
     {
+        // Set under the mutex, so that the thread cannot miss it between its look and its wait.
         std::lock_guard lock(mutex);
-        stopping = true;
+        cancelled = true;
     }
     requested.notify_one();
     worker.join();
@@ -114,8 +114,8 @@ InstalledPacks::Answer InstalledPacks::TakeAnswer() {
 void InstalledPacks::ServeScans() {
     std::unique_lock lock(mutex);
     for (;;) {
-        requested.wait(lock, [this] { return request.has_value() || stopping; });
-        if (stopping) return;
+        requested.wait(lock, [this] { return request.has_value() || cancelled; });
+        if (cancelled) return;
         const Request serving = std::move(*request);
         request.reset();
         lock.unlock();

@@ -91,7 +91,7 @@ class InstalledPacks : public engine::Component {
     std::optional<Request> request;
     Answer pending;
     std::atomic<bool> answerReady{false};  // also read without the mutex, by frames that only look
-    bool stopping = false;
-    std::atomic<bool> cancelled{false};  // stops a scan under way when the component goes
+    // The component goes: the thread ends, and a scan under way stops at its next pack (read unlocked).
+    std::atomic<bool> cancelled{false};
     std::thread worker;
 };
