@@ -40,14 +40,19 @@ void AppCore::OnCreate() {
 }
 
 // An install that was killed half-way leaves its partial files; none of them is ever finished later.
+// An import killed between moving a pack's earlier copy aside and putting the new one in its place
+// leaves the user without the pack: the earlier copy goes back.
 void AppCore::RemoveInstallLeftovers() {
     const auto* paths = Platform().paths;
     const auto* java = Platform().java;
     if (paths == nullptr || java == nullptr) return;
-    const std::size_t removed = install::RemoveInstallLeftovers(
+    const auto done = install::RemoveInstallLeftovers(
         {paths->persistentDataPath + "/addons", java->downloadDir, java->gameDataDir},
         install::ProcessStartTime());
-    engine::Log::Info("Removed " + std::to_string(removed) + " leftover temporary files of earlier installs");
+    engine::Log::Info("Removed " + std::to_string(done.removed) +
+                      " leftover temporary files of earlier installs");
+    for (const auto& folder : done.restored)
+        engine::Log::Info("Put back " + folder + ", which an import that did not finish had moved aside");
 }
 
 void AppCore::OnFirstFrame() {

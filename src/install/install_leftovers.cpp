@@ -1,6 +1,8 @@
 #include "install/install_leftovers.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,9 +49,16 @@ bool IsPluginPart(const std::string& name) {
     return IsPluginName(name, ".part");
 }
 
-// ".mcplugin-<uuid>.old": an installed pack that the importer moved aside while its replacement was
-// put in place and read back, removed by the importer once the replacement held.
+// ".mcplugin-<uuid>.aside": a folder in which the importer keeps the earlier copy of an installed pack,
+// under the name of the pack's folder, while its replacement is put in place and read back; removed by
+// the importer once the replacement held, or emptied when its undo put the copy back.
 bool IsPluginAside(const std::string& name) {
+    return IsPluginName(name, ".aside");
+}
+
+// ".mcplugin-<uuid>.old": how earlier versions of the importer moved the earlier copy aside, the pack
+// folder itself under the temporary name, which records nowhere where it came from.
+bool IsOldPluginAside(const std::string& name) {
     return IsPluginName(name, ".old");
 }
 
@@ -103,53 +112,116 @@ std::optional<fs::file_time_type> StatusChangeTime(const fs::path& path) {
 
 // A moved-aside copy that a killed import left is only space once the game holds its pack again under
 // a name of its own (the replacement was put in place), and is already broken once its manifest is
-// gone (its removal had begun). One that may hold the only copy of its pack, or that cannot be read,
-// stays. Only copies moved aside a minute before `before` are judged: an import under way in another
-// process keeps its own for the moments of its read-back, and may still put it back. `game` is the
-// game's scan, made by the first copy that needs it.
-bool IsStaleAside(const fs::path& aside, const std::string& gameDir, fs::file_time_type before,
-                  std::optional<GameScan>& game) {
-    constexpr auto kUnderWay = std::chrono::minutes(1);
+// gone (its removal had begun: the importer removes it only after its replacement held). One whose
+// pack the game does not hold is the only copy the user has, and goes back where it came from when
+// that is known; one that cannot be read stays.
+enum class AsideFate { Keep, Remove, PutBack };
+
+// `copy` is the pack folder that was moved aside. `game` is the game's scan, made by the first copy
+// that needs it.
+AsideFate FateOf(const fs::path& copy, const std::string& gameDir, std::optional<GameScan>& game) {
+    const fs::path manifest = copy / "manifest.json";
     std::error_code error;
-    if (fs::symlink_status(aside, error).type() != fs::file_type::directory || error) return false;
-    const auto changed = StatusChangeTime(aside);
-    if (!changed || *changed >= before - kUnderWay) return false;
-    const fs::path manifest = aside / "manifest.json";
-    if (fs::symlink_status(manifest, error).type() == fs::file_type::not_found) return true;
+    if (fs::symlink_status(manifest, error).type() == fs::file_type::not_found) return AsideFate::Remove;
     try {
         const PackIdentity pack = ParseManifestIdentity(
             platform::FileSystem::ReadAllText(manifest.string(), GameScanLimits{}.maxManifestBytes,
                                               platform::FileSystem::Links::Refuse),
             manifest.string());
         if (!game) game = ScanGamePacks(gameDir);
-        const PackStatus held = StatusIn(*game, pack);
-        return held == PackStatus::Installed || held == PackStatus::UpdateAvailable;
+        switch (StatusIn(*game, pack)) {
+            case PackStatus::Installed:
+            case PackStatus::UpdateAvailable:
+                return AsideFate::Remove;
+            case PackStatus::NotInGame:
+                return AsideFate::PutBack;
+            case PackStatus::Unknown:
+                break;
+        }
     } catch (const std::exception&) {
-        return false;
     }
+    return AsideFate::Keep;
+}
+
+// Only entries moved aside a minute before `before` are judged: an import under way in another process
+// keeps its own for the moments between its renames and of its read-back, and may still put it back.
+bool MovedAsideBefore(const fs::path& aside, fs::file_time_type before) {
+    constexpr auto kUnderWay = std::chrono::minutes(1);
+    std::error_code error;
+    if (fs::symlink_status(aside, error).type() != fs::file_type::directory || error) return false;
+    const auto changed = StatusChangeTime(aside);
+    return changed && *changed < before - kUnderWay;
+}
+
+// The one folder (never a link) that an aside folder holds: the earlier copy under its own name.
+// Empty when the importer was killed before it moved the copy in, or once the copy went; nullopt when
+// it holds anything else, which is not the importer's.
+std::optional<fs::path> OnlyFolderIn(const fs::path& aside) {
+    std::optional<fs::path> only;
+    std::error_code error;
+    for (fs::directory_iterator it(aside, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        if (only || fs::symlink_status(it->path(), statError).type() != fs::file_type::directory || statError)
+            return std::nullopt;
+        only = it->path();
+    }
+    if (error) return std::nullopt;
+    return only ? only : fs::path();
+}
+
+// Renames `from` to `to` unless something is at `to`, which is then left as it is.
+bool RenameToFreeName(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (fs::symlink_status(to, error).type() != fs::file_type::not_found) return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A file system that cannot promise "no replace": the look above stands in, and a plain rename
+    // still refuses a folder that holds anything.
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
 
-std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
-    std::size_t removed =
-        RemoveIn(folders.addonsDir, [before](const fs::path& path, const std::string& name) {
-            return IsDeadStagingTemporary(name) && ChangedBefore(path, fs::file_type::regular, before);
-        });
-    removed += RemoveIn(folders.downloadDir, [before](const fs::path& path, const std::string& name) {
+LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
+    LeftoverCleanUp done;
+    done.removed = RemoveIn(folders.addonsDir, [before](const fs::path& path, const std::string& name) {
+        return IsDeadStagingTemporary(name) && ChangedBefore(path, fs::file_type::regular, before);
+    });
+    done.removed += RemoveIn(folders.downloadDir, [before](const fs::path& path, const std::string& name) {
         return IsPluginPart(name) && ChangedBefore(path, fs::file_type::regular, before);
     });
-    if (!folders.gameDataDir.empty()) {
-        const fs::path game(folders.gameDataDir);
-        std::optional<GameScan> scan;
-        for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"}) {
-            removed += RemoveIn(kind.string(), [&](const fs::path& path, const std::string& name) {
-                if (IsPluginPart(name)) return ChangedBefore(path, fs::file_type::directory, before);
-                return IsPluginAside(name) && IsStaleAside(path, folders.gameDataDir, before, scan);
-            });
+    if (folders.gameDataDir.empty()) return done;
+    const fs::path game(folders.gameDataDir);
+    std::optional<GameScan> scan;
+    // One listing of each folder serves all of the importer's leftovers in it.
+    const auto stale = [&](const fs::path& path, const std::string& name) {
+        if (IsPluginPart(name)) return ChangedBefore(path, fs::file_type::directory, before);
+        if (IsOldPluginAside(name))
+            return MovedAsideBefore(path, before) &&
+                   FateOf(path, folders.gameDataDir, scan) == AsideFate::Remove;
+        if (!IsPluginAside(name) || !MovedAsideBefore(path, before)) return false;
+        const auto copy = OnlyFolderIn(path);
+        if (!copy) return false;
+        if (copy->empty()) return true;
+        switch (FateOf(*copy, folders.gameDataDir, scan)) {
+            case AsideFate::Remove:
+                return true;
+            case AsideFate::PutBack: {
+                // The import never put its new copy in place: the earlier one is what the user had.
+                const fs::path home = path.parent_path() / copy->filename();
+                if (!RenameToFreeName(*copy, home)) return false;
+                done.restored.push_back(home.string());
+                std::error_code error;
+                fs::remove(path, error);  // empty now; if it cannot go, the next start takes it
+                return false;
+            }
+            case AsideFate::Keep:
+                break;
         }
-    }
-    return removed;
+        return false;
+    };
+    for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"})
+        done.removed += RemoveIn(kind.string(), stale);
+    return done;
 }
 
 // /proc/self/stat gives the start in clock ticks since boot; the boot clock ties it to the real clock.

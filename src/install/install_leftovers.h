@@ -4,12 +4,15 @@
 // patterns, only in those folders, and only entries last changed before this process started (a
 // staging temporary also needs its writer to be gone). The importer's moved-aside copies of earlier
 // packs go only once they are of no use: their pack is in the game again under a name of its own, or
-// their manifest is gone; one that may hold the only copy of its pack stays. Never throws.
+// their manifest is gone. One whose pack the game lacks is the only copy of it: it goes back under the
+// folder name it was moved aside from when that name is free, and otherwise stays (as does one that
+// earlier versions moved aside without its name). Never throws.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace install {
 
@@ -19,8 +22,14 @@ struct LeftoverFolders {
     std::string gameDataDir;  // the game's data folder; its pack folders hold the importer's work
 };
 
-// Removes the leftovers older than `before`; returns how many entries it removed.
-std::size_t RemoveInstallLeftovers(const LeftoverFolders& folders, std::filesystem::file_time_type before);
+struct LeftoverCleanUp {
+    std::size_t removed = 0;            // entries removed
+    std::vector<std::string> restored;  // pack folders put back under their own names
+};
+
+// Clears the leftovers older than `before`.
+LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders,
+                                       std::filesystem::file_time_type before);
 
 // When this process started, on the file-system clock (a little early rather than late).
 std::filesystem::file_time_type ProcessStartTime();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ TEST(InstallLeftovers, OnlyStaleEntriesOfTheInstallsOwnPatternsInItsFoldersGo) {
         {"half-unpacked pack beside the pack folders", "game/" + part, true, true},
         {"a pack moved aside for a moment", "game/resource_packs/.mcplugin-" + std::string(kUuid) + ".old",
          true, false},
+        {"a pack kept aside for a moment", "game/behavior_packs/.mcplugin-" + std::string(kUuid) + ".aside",
+         true, false},
         {"a file of the folder pattern", "game/resource_packs/x" + part, false, false},
         {"an installed pack", "game/resource_packs/glow_ore_highlights", true, false},
         {"deeper in the game", "game/minecraftWorlds/" + part, true, false},
@@ -73,7 +76,7 @@ TEST(InstallLeftovers, OnlyStaleEntriesOfTheInstallsOwnPatternsInItsFoldersGo) {
         base / "downloads" / (std::string(".mcplugin-") + "1f8fad5b-d9cb-469f-a165-70867728950e.part");
     std::ofstream(fresh) << "being written";
 
-    const std::size_t removed = install::RemoveInstallLeftovers(
+    const auto done = install::RemoveInstallLeftovers(
         {(base / "data/addons").string(), (base / "downloads").string(), (base / "game").string()},
         fs::file_time_type::clock::now() - 1min);
 
@@ -84,10 +87,14 @@ TEST(InstallLeftovers, OnlyStaleEntriesOfTheInstallsOwnPatternsInItsFoldersGo) {
         EXPECT_EQ(fs::exists(base / e.path), !e.removed);
     }
     EXPECT_TRUE(fs::exists(fresh));
-    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(done.removed, expected);
+    EXPECT_TRUE(done.restored.empty());
 }
 
-TEST(InstallLeftovers, AMovedAsideCopyGoesOnceItsPackIsInTheGameAgainOrItLostItsManifest) {
+// The importer keeps an earlier copy in ".mcplugin-<uuid>.aside/<its folder name>"; earlier versions
+// made the copy itself ".mcplugin-<uuid>.old". A kill between the importer's two renames leaves the
+// copy aside and its folder free.
+TEST(InstallLeftovers, AMovedAsideCopyGoesOnceItsPackIsInTheGameAgainAndOtherwiseGoesBackToItsFolder) {
     testsupport::TempFolder root;
     const fs::path game = fs::path(root.Path()) / "game";
     const auto pack = [](const fs::path& folder, const std::string& manifest) {
@@ -101,37 +108,78 @@ TEST(InstallLeftovers, AMovedAsideCopyGoesOnceItsPackIsInTheGameAgainOrItLostIts
     };
     const std::string replaced = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
     const std::string only = "6e3d9f2b-4c5f-4d7e-8f9a-9b0c1d2e3f40";
-    const auto aside = [](int n) {
-        return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + ".old";
+    const std::string alsoOnly = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
+    const auto name = [](int n, const char* suffix) {
+        return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + suffix;
     };
     // The replacement holds, in upper case as some packs write it; the copy before it was left.
     pack(game / "resource_packs" / "tools", manifestOf("5D2C8F1A-3B4E-4C6D-9E7F-8A9B0C1D2E3F", 2));
-    const Entry entries[] = {
-        {"an earlier copy of a pack the game holds again", "resource_packs/" + aside(1), true, true},
-        {"the only copy of its pack", "behavior_packs/" + aside(2), true, false},
-        {"a copy whose removal had begun", "resource_packs/" + aside(3), true, true},
-        {"a copy whose manifest cannot be read", "resource_packs/" + aside(4), true, false},
-        {"the replacement itself", "resource_packs/tools", true, false},
+    // The user's own folder, empty, under the name a copy was moved aside from.
+    fs::create_directories(game / "resource_packs" / "my_pack");
+    struct Case {
+        const char* name;
+        std::string aside;     // below the game folder
+        std::string copy;      // the copy's folder in it; empty: the aside folder is the copy (".old")
+        std::string manifest;  // the copy's manifest.json; none when empty
+        std::string after;     // where the copy is afterwards, below the game folder; empty: gone
+    } cases[] = {
+        {"earlier layout: a copy of a pack the game holds again", "resource_packs/" + name(1, ".old"), "",
+         manifestOf(replaced, 1), ""},
+        {"earlier layout: the only copy of its pack", "behavior_packs/" + name(2, ".old"), "",
+         manifestOf(only, 1), "behavior_packs/" + name(2, ".old")},
+        {"earlier layout: a copy whose removal had begun", "resource_packs/" + name(3, ".old"), "", "", ""},
+        {"earlier layout: a copy whose manifest cannot be read", "resource_packs/" + name(4, ".old"), "",
+         "{ not json", "resource_packs/" + name(4, ".old")},
+        {"a copy of a pack the game holds again", "resource_packs/" + name(5, ".aside"), "tools",
+         manifestOf(replaced, 1), ""},
+        {"the only copy of its pack, its folder free", "behavior_packs/" + name(6, ".aside"), "castle",
+         manifestOf(alsoOnly, 1), "behavior_packs/castle"},
+        {"the only copy of its pack, its folder taken", "resource_packs/" + name(7, ".aside"), "my_pack",
+         manifestOf(only, 3), "resource_packs/" + name(7, ".aside") + "/my_pack"},
+        {"a copy whose removal had begun", "resource_packs/" + name(8, ".aside"), "tools", "", ""},
+        {"a copy whose manifest cannot be read", "behavior_packs/" + name(9, ".aside"), "castle_2",
+         "{ not json", "behavior_packs/" + name(9, ".aside") + "/castle_2"},
     };
-    pack(game / entries[0].path, manifestOf(replaced, 1));
-    pack(game / entries[1].path, manifestOf(only, 1));
-    pack(game / entries[2].path, "");
-    pack(game / entries[3].path, "{ not json");
+    for (const auto& c : cases) pack(game / c.aside / c.copy, c.manifest);
+    // Killed before the copy was moved in: an empty aside folder. One that holds more than a copy is
+    // not the importer's.
+    const fs::path empty = game / "behavior_packs" / name(20, ".aside");
+    const fs::path crowded = game / "behavior_packs" / name(21, ".aside");
+    fs::create_directories(empty);
+    pack(crowded / "castle_3", manifestOf(only, 1));
+    std::ofstream(crowded / "notes.txt") << "the user's";
     const install::LeftoverFolders folders{"", "", game.string()};
 
-    // Moved aside just now: an import under way in another process may still put it back.
-    EXPECT_EQ(install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now()), 0u);
-    for (const auto& e : entries) EXPECT_TRUE(fs::exists(game / e.path)) << e.name;
+    // Moved aside just now: an import under way in another process may still put it in place or back.
+    const auto fresh = install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now());
+    EXPECT_EQ(fresh.removed, 0u);
+    EXPECT_TRUE(fresh.restored.empty());
+    for (const auto& c : cases) EXPECT_TRUE(fs::exists(game / c.aside / c.copy / "textures")) << c.name;
+    EXPECT_TRUE(fs::exists(empty));
 
-    const std::size_t removed =
-        install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now() + 1h);
-    std::size_t expected = 0;
-    for (const auto& e : entries) {
-        SCOPED_TRACE(e.name);
-        expected += e.removed ? 1 : 0;
-        EXPECT_EQ(fs::exists(game / e.path), !e.removed);
+    const auto done = install::RemoveInstallLeftovers(folders, fs::file_time_type::clock::now() + 1h);
+    std::size_t removed = 0;
+    std::vector<std::string> restored;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removed += c.after.empty() ? 1 : 0;
+        const bool back = !c.after.empty() && !c.after.starts_with(c.aside);
+        if (back) restored.push_back((game / c.after).string());
+        // Gone, kept where it was, or back in its folder with all it held; the aside folder with it.
+        EXPECT_EQ(fs::exists(game / c.aside), !c.after.empty() && !back);
+        if (c.after.empty()) continue;
+        EXPECT_TRUE(fs::exists(game / c.after / "textures" / "a.png"));
+        std::ifstream manifest(game / c.after / "manifest.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(manifest), {}), c.manifest);
     }
-    EXPECT_EQ(removed, expected);
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(fs::exists(crowded / "castle_3" / "manifest.json"));
+    EXPECT_TRUE(fs::exists(crowded / "notes.txt"));
+    // What was in the game's folders before is as it was.
+    EXPECT_TRUE(fs::exists(game / "resource_packs" / "tools" / "manifest.json"));
+    EXPECT_TRUE(fs::is_empty(game / "resource_packs" / "my_pack"));
+    EXPECT_EQ(done.removed, removed + 1);
+    EXPECT_EQ(done.restored, restored);
 }
 
 TEST(InstallLeftovers, MissingFoldersAndLinksAreLeftAlone) {
@@ -144,10 +192,17 @@ TEST(InstallLeftovers, MissingFoldersAndLinksAreLeftAlone) {
     fs::create_directories(base / "game/resource_packs");
     const fs::path link = base / "game/resource_packs" / (std::string(".mcplugin-") + kUuid + ".part");
     fs::create_directory_symlink(base / "elsewhere", link);
+    // Nor is one that an aside folder holds where the earlier copy of a pack would be.
+    const fs::path aside = base / "game/resource_packs" / (std::string(".mcplugin-") + kUuid + ".aside");
+    fs::create_directories(aside);
+    fs::create_directory_symlink(base / "elsewhere", aside / "castle");
     EXPECT_EQ(install::RemoveInstallLeftovers({(base / "none").string(), "", (base / "game").string()},
-                                              fs::file_time_type::clock::now() + 1h),
+                                              fs::file_time_type::clock::now() + 1h)
+                  .removed,
               0u);
     EXPECT_TRUE(fs::exists(base / "elsewhere" / "keep"));
+    EXPECT_TRUE(fs::is_symlink(aside / "castle"));
+    EXPECT_FALSE(fs::exists(base / "game/resource_packs/castle"));
 }
 
 TEST(InstallLeftovers, TheProcessStartedBeforeNowAndNotLongBeforeItsFirstLine) {
