@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "install/install_leftovers.h"
 #include "jvm/jvm_test_support.h"
 #include "platform/engine/log.h"
 #include "platform/java/desktop_activity.h"
@@ -69,9 +70,10 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     return tree;
 }
 
-// Stands in for the importer's hook between renaming a pack into place and reading it back.
+// Stands in for one of the importer's hooks: "afterRename" runs between renaming a pack into place and
+// reading it back, "afterMoveAside" between moving its earlier copy aside and that rename.
 class AfterRenameHook : public JavaInterfaceProxy {
-  public:
+public:
     explicit AfterRenameHook(std::function<void(const fs::path&)> action)
         : JavaInterfaceProxy("java.util.function.Consumer"), action_(std::move(action)) {}
     void Invoke(const std::string& method, const std::vector<JavaValue>& args) override {
@@ -79,23 +81,23 @@ class AfterRenameHook : public JavaInterfaceProxy {
             action_(std::get<std::string>(args[0]));
     }
 
-    // Installs `hook` in the importer (null removes it).
-    static void Install(const JavaInterfaceProxy* hook) {
+    // Installs `hook` in the importer as the hook `name` (null removes it).
+    static void Install(const JavaInterfaceProxy* hook, const char* name = "afterRename") {
         JNIEnv* env = platform::java::Jvm::Get().Env();
         jclass importer = env->FindClass("com/mcpe/mcplugin/PackImporter");
         ASSERT_NE(importer, nullptr);
-        jfieldID field = env->GetStaticFieldID(importer, "afterRename", "Ljava/util/function/Consumer;");
+        jfieldID field = env->GetStaticFieldID(importer, name, "Ljava/util/function/Consumer;");
         ASSERT_NE(field, nullptr);
         env->SetStaticObjectField(importer, field, hook != nullptr ? hook->Object().Get() : nullptr);
         env->DeleteLocalRef(importer);
     }
 
-  private:
+private:
     std::function<void(const fs::path&)> action_;
 };
 
 class PluginMinecraftTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::Log::Clear();
         fs::create_directories(gameData);
@@ -592,20 +594,70 @@ TEST_F(PluginMinecraftTest, AManifestThatReadsBackOtherThanTheArchiveSaysUndoesT
     EXPECT_EQ(Listing(gameData / "behavior_packs"), std::vector<std::string>{"castle_BP"});
 }
 
+// Before the new copy is renamed into place the earlier one waits aside, and after it too: a failure
+// at either moment puts the earlier copy back and leaves no aside folder.
 TEST_F(PluginMinecraftTest, AFailureOutsideThePluginsOwnChecksIsStillReportedAndUndone) {
     WriteBytes(gameData / "behavior_packs" / "castle" / "manifest.json", PackManifest(1, "data"));
+    WriteBytes(gameData / "behavior_packs" / "castle" / "old.txt", "old");
     auto before = Tree(gameData);
     fs::path pack = staged / "castle.mcpack";
-    WriteStoredZip(pack, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")}});
-    auto hook = JavaInterfaceProxy::Create<AfterRenameHook>(
-        [](const fs::path&) { throw std::runtime_error("the disk went away"); });
-    AfterRenameHook::Install(hook.get());
+    WriteStoredZip(pack, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")}, {"new.txt", "new"}});
+    for (const char* moment : {"afterMoveAside", "afterRename"}) {
+        SCOPED_TRACE(moment);
+        probe->calls.clear();
+        auto hook = JavaInterfaceProxy::Create<AfterRenameHook>(
+            [](const fs::path&) { throw std::runtime_error("the disk went away"); });
+        AfterRenameHook::Install(hook.get(), moment);
+
+        ApplyMod(pack, "");
+        AfterRenameHook::Install(nullptr, moment);
+
+        EXPECT_NE(OnlyError().find("unexpected failure: RuntimeException"), std::string::npos) << OnlyError();
+        EXPECT_EQ(Tree(gameData), before);
+    }
+}
+
+// A process killed between the importer's two renames leaves the earlier copy aside and its folder
+// free. The state on disk at that moment is taken (a copy of the game's folder), and the clean-up that
+// the next start runs puts the earlier copy back where it was and takes the half-done import away.
+TEST_F(PluginMinecraftTest, AnImportKilledBetweenItsRenamesLeavesWhatTheNextStartPutsBack) {
+    fs::path behavior = gameData / "behavior_packs";
+    WriteBytes(behavior / "castle" / "manifest.json", PackManifest(1, "data"));
+    WriteBytes(behavior / "castle" / "textures" / "old.png", "old");
+    auto before = Tree(gameData);
+    fs::path pack = staged / "castle.mcpack";
+    WriteStoredZip(pack, {{"manifest.json", PackManifest(1, "data", "2, 0, 0")}, {"new.txt", "new"}});
+    fs::path killed = dir.Path() / "killed";
+    auto hook = JavaInterfaceProxy::Create<AfterRenameHook>([&](const fs::path& folder) {
+        EXPECT_EQ(folder, behavior / "castle");
+        fs::copy(gameData, killed, fs::copy_options::recursive);
+    });
+    AfterRenameHook::Install(hook.get(), "afterMoveAside");
 
     ApplyMod(pack, "");
-    AfterRenameHook::Install(nullptr);
+    AfterRenameHook::Install(nullptr, "afterMoveAside");
 
-    EXPECT_NE(OnlyError().find("unexpected failure: RuntimeException"), std::string::npos) << OnlyError();
-    EXPECT_EQ(Tree(gameData), before);
+    // The import itself went on and succeeded, and removed the earlier copy.
+    ExpectOnlySuccess();
+    EXPECT_EQ(Listing(behavior), std::vector<std::string>{"castle"});
+    EXPECT_EQ(Listing(behavior / "castle"), (std::vector<std::string>{"manifest.json", "new.txt"}));
+
+    // What the kill left: the unpacked new copy, and the earlier one aside under its own name.
+    std::map<std::string, std::string> left;  // suffix -> name
+    for (const auto& name : Listing(killed / "behavior_packs"))
+        left[name.starts_with(".mcplugin-") ? name.substr(name.rfind('.')) : name] = name;
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_TRUE(left.contains(".aside") && left.contains(".part"));
+    EXPECT_EQ(Listing(killed / "behavior_packs" / left[".aside"]), std::vector<std::string>{"castle"});
+    EXPECT_EQ(Listing(killed / "behavior_packs" / left[".part"]),
+              (std::vector<std::string>{"manifest.json", "new.txt"}));
+
+    // A start an hour later.
+    const auto done = install::RemoveInstallLeftovers(
+        {"", "", killed.string()}, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(done.removed, 1u);
+    EXPECT_EQ(done.restored, std::vector<std::string>{(killed / "behavior_packs" / "castle").string()});
+    EXPECT_EQ(Tree(killed), before);
 }
 
 TEST_F(PluginMinecraftTest, ADeeplyNestedManifestIsReportedAsAnError) {

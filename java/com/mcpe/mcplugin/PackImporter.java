@@ -33,10 +33,12 @@ import java.util.zip.ZipFile;
  * pack take the folder of another: a folder is replaced only by a pack with the same header uuid.
  *
  * <p>Temporary folders live beside their targets and are named {@code .mcplugin-<uuid>.part} (a pack
- * being unpacked, or a new copy being taken out again) and {@code .mcplugin-<uuid>.old} (the earlier
- * copy of a pack while its replacement is checked), where {@code <uuid>} is a random UUID in its
- * 36-character text form. The game skips hidden folders, and anything that cleans up after a killed
- * import may remove names of exactly this form.
+ * being unpacked, or a new copy being taken out again) and {@code .mcplugin-<uuid>.aside} (a folder
+ * that holds the earlier copy of a pack, under the pack's own folder name, while its replacement is
+ * checked), where {@code <uuid>} is a random UUID in its 36-character text form. The game skips hidden
+ * folders, and anything that cleans up after a killed import may remove names of exactly this form, or
+ * put an earlier copy back under the name its aside folder holds it by. Earlier versions moved the
+ * copy itself to {@code .mcplugin-<uuid>.old}, which recorded no name.
  */
 final class PackImporter {
     static final int MAX_ENTRIES = 20_000;
@@ -44,7 +46,7 @@ final class PackImporter {
     static final int MAX_MANIFEST_BYTES = 1 << 20;
     static final String TEMP_PREFIX = ".mcplugin-";
     static final String STAGING_SUFFIX = ".part";
-    static final String ASIDE_SUFFIX = ".old";
+    static final String ASIDE_SUFFIX = ".aside";
     private static final String NESTED_MANIFEST = "/manifest.json";
 
     /**
@@ -53,6 +55,13 @@ final class PackImporter {
      * (the game itself, another importer), which a read-back exists to catch.
      */
     static volatile Consumer<String> afterRename;
+
+    /**
+     * Runs after the earlier copy of a pack is moved aside and before the new one is renamed into place,
+     * with the pack's folder (then free). Null in use; it shows a test what a process killed at that
+     * moment leaves on disk, and lets it fail the rename that comes next.
+     */
+    static volatile Consumer<String> afterMoveAside;
 
     private PackImporter() {}
 
@@ -66,6 +75,7 @@ final class PackImporter {
         Path target;
         Path staging;
         Path aside;
+        boolean movedAside;
         boolean renamed;
 
         Pack(String prefix, String baseName) {
@@ -290,12 +300,17 @@ final class PackImporter {
             }
         }
 
-        // The earlier copy is moved aside, not deleted, until every pack of the import has read back.
+        // The earlier copy is moved aside, not deleted, until every pack of the import has read back:
+        // into an aside folder of its own, under its own name, in one rename. So it is always either in
+        // place or in the aside folder under the name it came from, and a process killed before the
+        // new copy is in place leaves enough on disk for a later clean-up to put it back.
         private void renameIntoPlace(Pack pack) throws IOException {
             if (Files.exists(pack.target, LinkOption.NOFOLLOW_LINKS)) {
-                Path aside = tempName(pack.kindDir, ASIDE_SUFFIX);
-                Files.move(pack.target, aside, StandardCopyOption.ATOMIC_MOVE);
-                pack.aside = aside;
+                pack.aside = Files.createDirectory(tempName(pack.kindDir, ASIDE_SUFFIX));
+                Files.move(pack.target, earlierCopy(pack), StandardCopyOption.ATOMIC_MOVE);
+                pack.movedAside = true;
+                Consumer<String> hook = afterMoveAside;
+                if (hook != null) hook.accept(pack.target.toString());
             }
             Files.move(pack.staging, pack.target, StandardCopyOption.ATOMIC_MOVE);
             pack.staging = null;
@@ -326,12 +341,17 @@ final class PackImporter {
                         pack.renamed = false;
                         pack.staging = out;
                     }
+                    if (pack.movedAside) {
+                        Files.move(earlierCopy(pack), pack.target, StandardCopyOption.ATOMIC_MOVE);
+                        pack.movedAside = false;
+                    }
                     if (pack.aside != null) {
-                        Files.move(pack.aside, pack.target, StandardCopyOption.ATOMIC_MOVE);
+                        Files.delete(pack.aside);
                         pack.aside = null;
                     }
                 } catch (IOException | RuntimeException e) {
-                    // What cannot be put back stays under its temporary name, which a later clean-up removes.
+                    // What cannot be put back stays under its temporary name: a later clean-up removes a
+                    // new copy, and puts an earlier one back once its folder is free.
                 }
                 if (pack.staging != null) deleteQuietly(pack.staging);
             }
@@ -343,6 +363,12 @@ final class PackImporter {
                 }
             }
         }
+    }
+
+    // Where the earlier copy of a pack waits while its replacement is checked: in the aside folder,
+    // under the name of the folder it is to go back to.
+    private static Path earlierCopy(Pack pack) {
+        return pack.aside.resolve(pack.target.getFileName());
     }
 
     // [1.0, 2.0, 0.0] reads as 1.2.0, the way the game shows a pack version.
