@@ -3,8 +3,10 @@
 # program under Xvfb and drives it with real X key presses (xdotool): Tab to "Browse mods", Enter,
 # the arrows to an entry, Enter, Tab to Install, Enter, Tab to the watch-ad answer, Enter, Enter to
 # close the ad once it offers its close button (any other ad, Escape), Tab to "Install manually", Enter; the saved pack
-# must then be byte-identical to the shipped one. Escape then leads back from the result page to
-# the mod list and from the mod list to the main menu. The focus is read from the window's UI
+# must then be byte-identical to the shipped one. On the result page, "Rate us" opens the store's
+# rating card, which is rated and submitted with the keys alone while the app beneath hears none of
+# them. Escape then leads back from the result page to the mod list and from the mod list to the
+# main menu. The focus is read from the window's UI
 # report (ADDON_UI_REPORT); the mouse pointer only rests on the window, so that it gets the keys.
 #
 #   tests/e2e/desktop_keyboard_install.sh PROGRAM     (CTest passes the built addon-installer)
@@ -117,6 +119,42 @@ saved="$work/downloads/$save_name"
 [ -f "$saved" ] || fail "no pack was saved as '$save_name' in the download folder: $(ls -A "$work/downloads")"
 cmp "$shipped" "$saved" || fail "the saved pack differs from the shipped $pack_file"
 
+# The rating card: its focus starts on the stars (it was opened from the keyboard), the arrows and
+# digits rate, Tab and the arrows move its focus, Enter submits; the app's focus stays on Rate us.
+card_key() {
+  local key="$1" want="$2" deadline=$((SECONDS + 10))
+  [ "$key" = - ] || xdotool key "$key"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if [ "$(report review || true)" = "$want" ]; then
+      echo "${key/#-/card}: card focus and rating $want"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "after $key the rating card shows '$(report review || echo nothing)', not '$want'"
+}
+press Tab InstallScreenResult/backToModsButton
+press Tab InstallScreenResult/rateUsButton
+xdotool key Return
+card_key - "stars 0"
+card_key Right "stars 1"
+card_key 5 "stars 5"
+card_key Left "stars 4"
+card_key Tab "notNow 4"
+card_key Tab "submit 4"
+card_key Up "stars 4"
+card_key Down "submit 4"
+report focus InstallScreenResult/rateUsButton ||
+  fail "keys meant for the rating card reached the app: its focus is on '$(report focus || echo nothing)'"
+xdotool key Return
+deadline=$((SECONDS + 10))
+while report review >/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Enter on Submit did not close the rating card"
+  sleep 0.1
+done
+report focus InstallScreenResult/rateUsButton || fail "the focus did not come back to Rate us after the card"
+report active InstallScreenResult/backToModsButton || fail "submitting the card left the result page"
+
 # The back key: from the result page to the mod list, from the mod list to the main menu.
 press_to Escape ModSelectionScreen/ModItem0
 report active InstallScreenResult/Title && fail "Escape left the result page up"
@@ -126,4 +164,4 @@ report active ModSelectionScreen/ModItem0 && fail "Escape left the mod list up"
 kill "$pid"
 wait "$pid" || fail "the program did not end cleanly when asked to"
 pid=""
-echo "PASS: '$save_name' saved byte for byte with the keyboard alone, $ads_seen ads closed ($escape_closes with Escape, the rest with Enter)"
+echo "PASS: '$save_name' saved byte for byte and the app rated with the keyboard alone, $ads_seen ads closed ($escape_closes with Escape, the rest with Enter)"

@@ -7,6 +7,8 @@
   ui_report.py REPORT close        centre of the open ad's close button, once it is offered
   ui_report.py REPORT focus [PATH] the path of the object with the keyboard focus; with PATH,
                                    whether the focus is on that object
+  ui_report.py REPORT review       while the rating card is shown: its focused control (stars,
+                                   notNow, submit or none) and its rating, "FOCUS RATING"
 
 A PATH is matched as scenario files match it: the first name is a root, each later name an object
 anywhere below the one before. Exit status 0 when the answer is yes (and printed), 1 otherwise, and
@@ -67,6 +69,11 @@ def main():
         if len(sys.argv) > 3:
             return 0 if matches(focused, sys.argv[3]) else 1
         print(focused)
+        return 0
+    if question == "review":
+        if not report["review"]:
+            return 1
+        print(f"{report.get('reviewFocus') or 'none'} {report.get('reviewRating', 0)}")
         return 0
     print(f"ui_report.py: unknown question {question!r}", file=sys.stderr)
     return 2

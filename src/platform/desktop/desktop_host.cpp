@@ -202,12 +202,13 @@ struct DesktopHost::Parts {
     }
 
     void HandleNavKey(engine::NavKey key, engine::Scene& scene) {
-        // An ad or the card on top has no focus to move: the keys are not for the app beneath.
-        // Enter (or A) closes an ad once its close button shows, so that the keyboard alone
-        // never gets stuck behind one.
-        if (!Modal())
+        // The card on top takes every key, as a dialog does. An ad has no focus to move: the keys
+        // are not for the app beneath, and Enter (or A) closes it once its close button shows, so
+        // that the keyboard alone never gets stuck behind one.
+        if (presenter->Card().Key(key)) return;
+        if (!presenter->Overlay().FullScreen())
             scene.GetInput().QueueKey(key);
-        else if (key == engine::NavKey::Activate && !presenter->Card().Visible())
+        else if (key == engine::NavKey::Activate)
             presenter->Overlay().Close(UiDrawer::ReferenceSize(scene));
     }
 
@@ -238,6 +239,10 @@ struct DesktopHost::Parts {
         }
         if (action.key) {
             HandleNavKey(*action.key, scene);
+            return;
+        }
+        if (action.digit) {
+            presenter->Card().Digit(*action.digit);
             return;
         }
         switch (event.type) {
@@ -287,7 +292,10 @@ struct DesktopHost::Parts {
         OverlayState state;
         if (const engine::GameObject* focused = app.Focus().Focused(scene)) state.focused = focused->Path();
         state.ads = presenter->Overlay().Targets(UiDrawer::ReferenceSize(scene));
-        state.reviewVisible = presenter->Card().Visible();
+        const ReviewCard& card = presenter->Card();
+        state.reviewVisible = card.Visible();
+        state.reviewRating = card.Rating();
+        if (auto focus = card.Focus(); focus && card.Visible()) state.reviewFocus = ReviewCard::Name(*focus);
         state.paused = paused;
         report->Update(scene, Mapping(scene), window->PointsPerPixel(), state);
     }

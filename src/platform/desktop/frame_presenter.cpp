@@ -20,7 +20,9 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     const engine::Scene& scene = app.Scene();
     const engine::Vec2 size = UiDrawer::ReferenceSize(scene);
     overlay_->Update();
-    card_->Update();
+    // A card that opens over a focused widget was asked for from the keyboard: its own focus starts
+    // on its stars.
+    card_->Update(app.Focus().Focused(scene) != nullptr);
     // The revision is read before drawing: a change made while this frame is drawn (from another
     // thread) shows in the next one.
     const std::uint64_t revision = engine::VisualRevision(scene);
@@ -28,7 +30,7 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     // new window size comes as an exposure, which forces the frame.)
     const std::uint64_t layers = Layers(size);
     // Where the ring goes is the focused widget's rectangle, which the revision covers.
-    const engine::GameObject* focused = app.Focus().Focused(app.Scene());
+    const engine::GameObject* focused = RingOn(app);
     if (!force && Shows(revision, layers, focused)) return false;
 
     renderer_.BeginFrame(size.x, size.y);
@@ -59,7 +61,13 @@ void FramePresenter::Settle(std::chrono::steady_clock::time_point now) {
 bool FramePresenter::Current(host::AppInstance& app) const {
     if (overlay_->FullScreen()) return false;
     return Shows(engine::VisualRevision(app.Scene()), Layers(UiDrawer::ReferenceSize(app.Scene())),
-                 app.Focus().Focused(app.Scene()));
+                 RingOn(app));
+}
+
+const engine::GameObject* FramePresenter::RingOn(host::AppInstance& app) const {
+    // One ring on screen: while the card is up, the focus that counts is the card's.
+    if (card_->Visible()) return nullptr;
+    return app.Focus().Focused(app.Scene());
 }
 
 std::uint64_t FramePresenter::Layers(engine::Vec2 size) const {

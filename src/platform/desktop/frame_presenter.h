@@ -1,8 +1,8 @@
 // FramePresenter: what the window shows each frame: the scene's widgets, then the sandbox ads and
 // the store's rating card over them. It draws a frame only when something drawn changed since the
 // frame on screen: the scene's visual revision (engine/visual_revision.h: objects switched, looks,
-// texts, rectangles, input), the focused widget (its ring is drawn here), or the state of the ads
-// and the card. A still screen therefore
+// texts, rectangles, input), the focused widget (its ring is drawn here, except while the card, whose
+// own focus then counts, is up), or the state of the ads and the card. A still screen therefore
 // costs a comparison, not a walk over the scene. It never presents on its own and never changes
 // the scene.
 #pragma once
@@ -52,6 +52,8 @@ public:
 
 private:
     bool Shows(std::uint64_t revision, std::uint64_t layers, const engine::GameObject* focused) const;
+    // The widget of the app that the focus ring goes around, or null.
+    const engine::GameObject* RingOn(host::AppInstance& app) const;
     // The state of the host's own layers (the sandbox ads, the rating card) as drawn at this size.
     std::uint64_t Layers(engine::Vec2 size) const;
 

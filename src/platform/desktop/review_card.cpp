@@ -1,9 +1,11 @@
 #include "platform/desktop/review_card.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/ui_drawer.h"
 #include "platform/review/sandbox_review_service.h"
 
 namespace desktop {
@@ -62,23 +64,32 @@ ReviewCard::~ReviewCard() {
     service_.OnLaunch.Unsubscribe(subscription_);
 }
 
-void ReviewCard::Update() {
+void ReviewCard::Update(bool keyboardInUse) {
     if (launched_.exchange(false)) {
         visible_ = true;
         rating_ = 0;
+        focus_.reset();
+        if (keyboardInUse) focus_ = ReviewCardControl::Stars;
     }
+}
+
+std::uint64_t ReviewCard::DrawnState() const {
+    if (!visible_) return 0;
+    const std::uint64_t focus = focus_ ? 1 + static_cast<std::uint64_t>(*focus_) : 0;
+    return 1 + static_cast<std::uint64_t>(rating_) + 6 * focus;
 }
 
 ReviewCardTargets ReviewCard::Targets(engine::Vec2 size) {
     const float u = size.x / 100;
     ReviewCardTargets t;
-    const float width = u * 84, height = u * 66;
+    const float width = u * 84, height = u * 74;
     t.card = {(size.x - width) / 2, (size.y - height) / 2, width, height};
     const float star = u * 11, gap = u * 2.5f;
     const float rowWidth = star * 5 + gap * 4;
     for (int i = 0; i < 5; ++i)
         t.stars[i] = {t.card.x + (width - rowWidth) / 2 + static_cast<float>(i) * (star + gap),
-                      t.card.y + u * 22, star, star};
+                      t.card.y + u * 26, star, star};
+    t.starRow = {t.stars[0].x, t.stars[0].y, rowWidth, star};
     t.notNow = {t.card.x + u * 6, t.card.y + u * 5, u * 34, u * 10};
     t.submit = {t.card.x + width - u * 40, t.card.y + u * 5, u * 34, u * 10};
     return t;
@@ -104,7 +115,7 @@ void ReviewCard::Draw(SdlRenderer& renderer, engine::Vec2 size) {
         renderer.FillPolygon(Star(t.stars[i]), i < rating_ ? engine::Color{1.0f, 0.7f, 0.0f, 1}
                                                            : engine::Color{0.82f, 0.84f, 0.87f, 1});
     renderer.DrawTextBlock(texts_.footer,
-                           {t.card.x + u * 4, t.card.y + u * 15.5f, t.card.width - u * 8, u * 5}, u * 2.8f,
+                           {t.card.x + u * 4, t.card.y + u * 18.5f, t.card.width - u * 8, u * 5}, u * 2.8f,
                            false, {0.55f, 0.57f, 0.62f, 1}, TextAlign::Center);
 
     const engine::Color action{0.1f, 0.45f, 0.95f, 1};
@@ -112,10 +123,16 @@ void ReviewCard::Draw(SdlRenderer& renderer, engine::Vec2 size) {
     engine::Color submit = action;
     if (rating_ == 0) submit.a = 0.35f;
     renderer.DrawTextBlock(texts_.submit, t.submit, u * 4, true, submit, TextAlign::Center);
+
+    if (focus_)
+        DrawFocusRing(renderer, *focus_ == ReviewCardControl::Stars    ? t.starRow
+                                : *focus_ == ReviewCardControl::NotNow ? t.notNow
+                                                                       : t.submit);
 }
 
 bool ReviewCard::Tap(engine::Vec2 point, engine::Vec2 size) {
     if (!visible_) return false;
+    focus_.reset();
     auto t = Targets(size);
     if (!t.card.Contains(point) || t.notNow.Contains(point)) {
         visible_ = false;
@@ -133,6 +150,83 @@ bool ReviewCard::Tap(engine::Vec2 point, engine::Vec2 size) {
 bool ReviewCard::Back() {
     if (!visible_) return false;
     visible_ = false;
+    return true;
+}
+
+const char* ReviewCard::Name(ReviewCardControl control) {
+    switch (control) {
+        case ReviewCardControl::Stars:
+            return "stars";
+        case ReviewCardControl::NotNow:
+            return "notNow";
+        case ReviewCardControl::Submit:
+            return "submit";
+    }
+    return "";
+}
+
+bool ReviewCard::Focusable(ReviewCardControl control) const {
+    return control != ReviewCardControl::Submit || rating_ > 0;
+}
+
+// Tab's order is the reading order: the stars, then "Not now" and "Submit" side by side below.
+void ReviewCard::Move(ReviewCardControl from, int step) {
+    int at = static_cast<int>(from);
+    do at = (at + step + 3) % 3;
+    while (!Focusable(static_cast<ReviewCardControl>(at)));
+    focus_ = static_cast<ReviewCardControl>(at);
+}
+
+void ReviewCard::Press(ReviewCardControl control) {
+    if (control == ReviewCardControl::NotNow || rating_ > 0) visible_ = false;
+}
+
+bool ReviewCard::Key(engine::NavKey key) {
+    using engine::NavKey;
+    using Control = ReviewCardControl;
+    if (!visible_) return false;
+    if (!focus_) {
+        focus_ = Control::Stars;
+        return true;
+    }
+    const Control at = *focus_;
+    switch (key) {
+        case NavKey::Next:
+            Move(at, 1);
+            break;
+        case NavKey::Previous:
+            Move(at, -1);
+            break;
+        case NavKey::Activate:
+            Press(at);
+            break;
+        case NavKey::Up:
+            focus_ = Control::Stars;
+            break;
+        case NavKey::Down:
+            // To the button row, on the button a rating leads to.
+            if (at == Control::Stars) focus_ = rating_ > 0 ? Control::Submit : Control::NotNow;
+            break;
+        case NavKey::Left:
+            // As the app's arrows: along the row, then on to the previous control; never round.
+            if (at == Control::Stars)
+                rating_ = std::max(rating_ - 1, std::min(rating_, 1));
+            else
+                focus_ = at == Control::Submit ? Control::NotNow : Control::Stars;
+            break;
+        case NavKey::Right:
+            if (at == Control::Stars)
+                rating_ = std::min(rating_ + 1, 5);
+            else if (at == Control::NotNow && Focusable(Control::Submit))
+                focus_ = Control::Submit;
+            break;
+    }
+    return true;
+}
+
+bool ReviewCard::Digit(int digit) {
+    if (!visible_) return false;
+    if (digit >= 1 && digit <= 5) rating_ = digit;
     return true;
 }
 

@@ -16,9 +16,17 @@ constexpr int kPushed = 16000;
 constexpr int kReleased = 8000;
 
 NavigationAction Key(NavKey key) {
-    return {false, key};
+    return {false, key, std::nullopt};
 }
-constexpr NavigationAction kBack{true, std::nullopt};
+constexpr NavigationAction kBack{true, std::nullopt, std::nullopt};
+
+// The digit of the main row's or the keypad's digit keys.
+std::optional<int> Digit(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int>(key - SDLK_0);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int>(key - SDLK_KP_1) + 1;
+    if (key == SDLK_KP_0) return 0;
+    return std::nullopt;
+}
 
 NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
     if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK)
@@ -40,7 +48,8 @@ NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
             // Held down, it would press the same button again and again.
             return key.repeat ? NavigationAction{} : Key(NavKey::Activate);
         default:
-            return {};
+            if (key.repeat) return {};
+            return {false, std::nullopt, Digit(key.keysym.sym)};
     }
 }
 

@@ -1,9 +1,9 @@
 // SdlNavigation: turns keys and game controllers into the app's navigation: Tab / Shift+Tab, the
-// arrows, Enter and Space on the keyboard; the d-pad, the left stick, A and B on any controller
-// (SDL's game controller API), opened as it is plugged in and closed as it is pulled out. Escape,
-// the platform's back key and B are the back key. A d-pad button or the stick held in one direction
-// moves again after a moment and then steadily, as a held arrow key does. It only translates: where
-// actions go is the host's.
+// arrows, Enter and Space on the keyboard, and its digits (which only the rating card uses); the d-pad, the
+// left stick, A and B on any controller (SDL's game controller API), opened as it is plugged in and closed as
+// it is pulled out. Escape, the platform's back key and B are the back key. A d-pad button or the stick held
+// in one direction moves again after a moment and then steadily, as a held arrow key does. It only
+// translates: where actions go is the host's.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -21,6 +21,7 @@ namespace desktop {
 struct NavigationAction {
     bool back = false;                  // the back key
     std::optional<engine::NavKey> key;  // otherwise a navigation key, if any
+    std::optional<int> digit;           // or a digit key, 0 to 9 (the rating card's stars)
 };
 
 class SdlNavigation {

@@ -169,12 +169,25 @@ void UiDrawer::DrawScrollIndicator(const engine::ScrollView& scroll, float alpha
 
 namespace desktop {
 
-void UiDrawer::DrawFocusRing(const engine::GameObject& focused) {
+void DrawFocusRing(SdlRenderer& renderer, engine::Rect box) {
     // Light on the app's dark pages and dark against its light cards and pictures: a white band
     // between two dark edges reads on anything, a little outside the widget so its own look stays.
     constexpr float kGap = 5, kDark = 4, kBand = 10;
     const engine::Color dark{0.02f, 0.05f, 0.03f, 0.9f};
     const engine::Color light{1, 1, 1, 1};
+    auto frame = [&](float inset, float width, engine::Color color) {
+        const engine::Rect r{box.x - inset, box.y - inset, box.width + 2 * inset, box.height + 2 * inset};
+        renderer.FillRect({r.x, r.y + r.height - width, r.width, width}, color);
+        renderer.FillRect({r.x, r.y, r.width, width}, color);
+        renderer.FillRect({r.x, r.y + width, width, r.height - 2 * width}, color);
+        renderer.FillRect({r.x + r.width - width, r.y + width, width, r.height - 2 * width}, color);
+    };
+    frame(kGap + kDark + kBand + kDark, kDark, dark);
+    frame(kGap + kDark + kBand, kBand, light);
+    frame(kGap + kDark, kDark, dark);
+}
+
+void UiDrawer::DrawFocusRing(const engine::GameObject& focused) {
     int clips = 0;
     for (const engine::GameObject* o = focused.Parent(); o; o = o->Parent()) {
         auto* scroll = o->GetComponent<engine::ScrollView>();
@@ -183,17 +196,7 @@ void UiDrawer::DrawFocusRing(const engine::GameObject& focused) {
             ++clips;
         }
     }
-    const engine::Rect box = Bounds(WorldCorners(*focused.Rect()));
-    auto frame = [&](float inset, float width, engine::Color color) {
-        const engine::Rect r{box.x - inset, box.y - inset, box.width + 2 * inset, box.height + 2 * inset};
-        renderer_.FillRect({r.x, r.y + r.height - width, r.width, width}, color);
-        renderer_.FillRect({r.x, r.y, r.width, width}, color);
-        renderer_.FillRect({r.x, r.y + width, width, r.height - 2 * width}, color);
-        renderer_.FillRect({r.x + r.width - width, r.y + width, width, r.height - 2 * width}, color);
-    };
-    frame(kGap + kDark + kBand + kDark, kDark, dark);
-    frame(kGap + kDark + kBand, kBand, light);
-    frame(kGap + kDark, kDark, dark);
+    desktop::DrawFocusRing(renderer_, Bounds(WorldCorners(*focused.Rect())));
     while (clips-- > 0) renderer_.PopClip();
 }
 

@@ -24,6 +24,10 @@ class ScrollView;
 
 namespace desktop {
 
+// The focus ring around `box` (canvas units): the one look of the keyboard's focus, on the app's
+// widgets and on the host's own dialogs alike.
+void DrawFocusRing(SdlRenderer& renderer, engine::Rect box);
+
 class UiDrawer {
 public:
     explicit UiDrawer(SdlRenderer& renderer) : renderer_(renderer) {}

@@ -63,6 +63,8 @@ void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, 
                 {"rewardLeft", std::ceil(overlay.ads.rewardLeft)},
                 {"banner", MaybeRect(mapping, pointsPerPixel, overlay.ads.banner)},
                 {"review", overlay.reviewVisible},
+                {"reviewRating", overlay.reviewRating},
+                {"reviewFocus", overlay.reviewFocus.empty() ? json(nullptr) : json(overlay.reviewFocus)},
                 {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)}};
     // The objects' part only changes with the scene's visual revision (and the overlay, which can
     // make objects untappable): a still screen is not walked again.

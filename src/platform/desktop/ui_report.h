@@ -20,6 +20,8 @@ namespace desktop {
 struct OverlayState {
     AdOverlayTargets ads;
     bool reviewVisible = false;
+    int reviewRating = 0;
+    std::string reviewFocus;  // the card's focused control, or empty
     bool paused = false;
     std::string focused;  // the path of the object with the keyboard focus, or empty
 };

@@ -128,6 +128,49 @@ TEST_F(PresentedApp, EveryKindOfChangeIsDrawnOnceThenTheScreenIsStillAgain) {
     }
 }
 
+// The rating card over a page whose widget has the focus: it was asked for from the keyboard, so its
+// own focus starts on the stars; each of its keys is drawn once; and the page's ring, which would
+// show beside the card, is not drawn while it is up: one ring on screen.
+TEST_F(PresentedApp, TheRatingCardsFocusIsDrawnAndThePagesRingWaitsBehindIt) {
+    auto& app = host->App();
+    auto& box = *app.Scene().Find("Canvas/Box");
+    box.Rect()->SetLocalPosition({0, -800, 0});  // below the card
+    app.Focus().Press(app.Scene(), engine::NavKey::Next);
+    ASSERT_EQ(app.Focus().Focused(app.Scene()), &box);
+    ASSERT_EQ(Drawn(), 1u);
+    // A point on the ring's inner dark edge left of the box, and one further out that no ring reaches.
+    const engine::Rect at = {1080 / 2 - 200, 1920 / 2 - 800 - 100, 400, 200};
+    auto ringShows = [&] {
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(renderer->ReadPixels(), SDL_FreeSurface);
+        auto red = [&](float x, float y) {
+            const engine::Vec2 p = renderer->Mapping().ToPixel({x, y});
+            return static_cast<const Uint8*>(
+                shot->pixels)[static_cast<int>(p.y) * shot->pitch + static_cast<int>(p.x) * 4];
+        };
+        const float y = at.y + at.height / 2;
+        return red(at.x - 7, y) != red(at.x - 60, y);
+    };
+    ASSERT_TRUE(ringShows());
+
+    auto client = app.Review().CreateClient();
+    client->RequestReviewFlow([&](auto outcome) { client->LaunchReviewFlow(outcome.Result(), [](auto) {}); });
+    for (int i = 0; i < 120 && !presenter->Card().Visible(); ++i) host->RunFrame();
+    ASSERT_TRUE(presenter->Card().Visible());
+    EXPECT_EQ(presenter->Card().Focus(), ReviewCardControl::Stars);
+    EXPECT_EQ(Drawn(5), 0u);
+    EXPECT_FALSE(ringShows()) << "the page's ring beside the card";
+    for (engine::NavKey key :
+         {engine::NavKey::Right, engine::NavKey::Next, engine::NavKey::Next, engine::NavKey::Previous}) {
+        ASSERT_TRUE(presenter->Card().Key(key));
+        EXPECT_EQ(Drawn(), 1u);
+        EXPECT_EQ(Drawn(5), 0u);
+    }
+    EXPECT_EQ(app.Focus().Focused(app.Scene()), &box) << "the page's focus is kept for after the card";
+    ASSERT_TRUE(presenter->Card().Back());
+    EXPECT_EQ(Drawn(), 1u);
+    EXPECT_TRUE(ringShows()) << "the page's ring after the card";
+}
+
 TEST_F(PresentedApp, ASettingWrittenWithItsOwnValueIsNoChange) {
     auto& label = On<engine::TextLabel>("Canvas/Label");
     label.SetText(label.Text());

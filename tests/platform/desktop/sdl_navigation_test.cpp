@@ -40,11 +40,13 @@ SDL_Event Axis(Uint8 axis, Sint16 value, SDL_JoystickID which = 0, Uint32 timest
 struct Expected {
     bool back;
     std::optional<NavKey> key;
+    std::optional<int> digit = std::nullopt;
 };
 
 void ExpectAction(const NavigationAction& action, Expected expected, const char* what) {
     EXPECT_EQ(action.back, expected.back) << what;
     EXPECT_EQ(action.key, expected.key) << what;
+    EXPECT_EQ(action.digit, expected.digit) << what;
 }
 
 // SDL started as the window starts it (the navigation then adds its controller part) and ended as
@@ -77,6 +79,11 @@ TEST_F(SdlNavigationTest, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
         {"escape", KeyDown(SDLK_ESCAPE), {true, std::nullopt}},
         {"held escape goes back once", KeyDown(SDLK_ESCAPE, KMOD_NONE, true), {false, std::nullopt}},
         {"other keys", KeyDown(SDLK_a), {false, std::nullopt}},
+        {"digit", KeyDown(SDLK_3), {false, std::nullopt, 3}},
+        {"digit zero", KeyDown(SDLK_0), {false, std::nullopt, 0}},
+        {"keypad digit", KeyDown(SDLK_KP_5), {false, std::nullopt, 5}},
+        {"keypad zero", KeyDown(SDLK_KP_0), {false, std::nullopt, 0}},
+        {"held digit counts once", KeyDown(SDLK_4, KMOD_NONE, true), {false, std::nullopt}},
         {"pad A", Button(SDL_CONTROLLER_BUTTON_A), {false, NavKey::Activate}},
         {"pad B", Button(SDL_CONTROLLER_BUTTON_B), {true, std::nullopt}},
         {"d-pad up", Button(SDL_CONTROLLER_BUTTON_DPAD_UP), {false, NavKey::Up}},
