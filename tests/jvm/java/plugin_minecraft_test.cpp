@@ -242,6 +242,30 @@ TEST_F(PluginMinecraftTest, AMissingStagedPackIsAnError) {
     EXPECT_TRUE(Listing(downloads).empty());
 }
 
+// The download folder is made for the save when it is not there yet, and taken away again when the
+// save fails after making it (here: no room left for the pack); one that was there stays.
+TEST_F(PluginMinecraftTest, ASaveThatFailsTakesAwayTheFoldersItMade) {
+    fs::path disk = dir.Path() / "disk";
+    fs::create_directories(disk);
+    jvmtest::FullFileSystem full(disk);
+    if (!full.Mounted()) GTEST_SKIP() << "mounting a small file system takes root";
+    fs::path pack = Stage("castle.mcpack", std::string(256 * 1024, 'p'));
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "folder there before" : "folder made by the save");
+        fs::path downloadDir = disk / "Downloads" / "Packs";
+        if (existed) fs::create_directories(downloadDir);
+        JavaObject activity = MakeDesktopActivity(kAppId, gameData.string(), downloadDir.string());
+        CallStaticVoid(kPlugin, "Init", {&activity});
+        probe->calls.clear();
+
+        ApplyMod(pack, "Castle.mcpack");
+
+        EXPECT_NE(OnlyError().find("copy failed"), std::string::npos);
+        EXPECT_EQ(fs::exists(disk / "Downloads"), existed);
+        if (existed) EXPECT_TRUE(Listing(downloadDir).empty());
+    }
+}
+
 TEST_F(PluginMinecraftTest, TheReportArrivesOnTheCallingThreadBeforeApplyModReturns) {
     fs::path pack = Stage("castle.mcpack", "bytes");
     size_t callsWhenApplyModReturned = 0;

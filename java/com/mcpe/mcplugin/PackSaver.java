@@ -19,7 +19,10 @@ final class PackSaver {
     static void save(Path source, String saveFileName, Path downloadDir) throws PluginException {
         Path target = targetFor(saveFileName, downloadDir);
         Path temp = null;
+        Path made = null;
+        boolean saved = false;
         try {
+            made = firstMissing(downloadDir);
             Files.createDirectories(downloadDir);
             // Not Files.createTempFile: its owner-only mode would stick to the saved pack.
             temp = downloadDir.resolve(".mcplugin-" + TempName.randomUuid() + ".part");
@@ -32,11 +35,33 @@ final class PackSaver {
             }
             Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE);
             temp = null;
+            saved = true;
             syncFolder(downloadDir);
         } catch (IOException e) {
             throw new PluginException("copy failed: " + PluginException.describe(e));
         } finally {
             deleteQuietly(temp);
+            if (!saved) removeEmptyFolders(downloadDir, made);
+        }
+    }
+
+    // The outermost folder of `folder` that does not exist yet (`folder` itself at most), or null.
+    private static Path firstMissing(Path folder) {
+        Path missing = null;
+        for (Path at = folder.toAbsolutePath(); at != null && !Files.exists(at); at = at.getParent()) missing = at;
+        return missing;
+    }
+
+    // A save that failed takes away the folders it made for the pack, innermost first, as long as
+    // they are empty: whatever else has been put there meanwhile is not the save's to remove.
+    private static void removeEmptyFolders(Path folder, Path outermost) {
+        if (outermost == null) return;
+        for (Path at = folder.toAbsolutePath(); at != null && at.startsWith(outermost); at = at.getParent()) {
+            try {
+                Files.deleteIfExists(at);
+            } catch (IOException e) {
+                return;
+            }
         }
     }
 
