@@ -13,20 +13,8 @@ seconds="${2:-10}"
 app="$build/addon-installer"
 query="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/ui_report.py"
 [ -x "$app" ] || { echo "idle_cpu.sh: $app is missing; build the release preset first" >&2; exit 1; }
-if [ -z "${ADDON_BENCH_DISPLAY_READY:-}" ]; then
-  export ADDON_BENCH_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-mkdir -p "$work/game" "$work/downloads"
+# shellcheck source=bench/window_session.sh
+source "$(dirname "$0")/window_session.sh"
 ADDON_UI_REPORT="$work/report.json" "$app" --data "$work/data" --game-dir "$work/game" \
   --downloads "$work/downloads" >"$work/app.log" 2>&1 &
 pid=$!

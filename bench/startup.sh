@@ -25,20 +25,8 @@ query="$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/ui_report.py"
 for file in "$app" "$minimal" "$probe"; do
   [ -e "$file" ] || { echo "startup.sh: $file is missing; build the release preset first" >&2; exit 1; }
 done
-if [ -z "${ADDON_BENCH_DISPLAY_READY:-}" ]; then
-  export ADDON_BENCH_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-mkdir -p "$work/game" "$work/downloads"
+# shellcheck source=bench/window_session.sh
+source "$(dirname "$0")/window_session.sh"
 # One data folder for every run, as a user's starts share theirs: only the first run starts empty.
 app_args=(--data "$work/data" --game-dir "$work/game" --downloads "$work/downloads")
 
