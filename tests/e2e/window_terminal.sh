@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's terminal and log file, as a user meets them: without a display the first line says
 # what to do; under a display the terminal stays quiet (errors only) while every debug line goes to
-# the log file in $XDG_STATE_HOME/addon-installer, and -v puts every line on the terminal too.
+# the log file in $XDG_STATE_HOME/addon-installer, and -v puts every line on the terminal too. The
+# app makes one window for its run: anything that finds it by its title finds the one that stays.
 #   tests/e2e/window_terminal.sh PROGRAM
 # Exit 0 on success, 1 on failure, 77 (skipped) when xvfb-run or xdotool is not installed (under
 # CI=true a missing tool fails).
@@ -9,7 +10,7 @@ set -euo pipefail
 app="${1:?usage: window_terminal.sh PROGRAM}"
 # shellcheck source=tests/e2e/e2e_common.sh
 source "${0%/*}/e2e_common.sh"
-e2e_require_tools xvfb-run xdotool
+e2e_require_tools xvfb-run xdotool xev
 fail() { echo "FAIL: $*" >&2; exit 1; }
 e2e_no_leak_check
 
@@ -48,7 +49,17 @@ run_window() {  # name, then options
 }
 
 log="$XDG_STATE_HOME/addon-installer/addon-installer.log"
+# Every window made on the display during the first run, as the root window's events tell it.
+xev -root -event substructure >"$work/xev.log" 2>&1 &
+xev_pid=$!
+sleep 0.5
 run_window quiet
+kill "$xev_pid"
+wait "$xev_pid" 2>/dev/null || true
+# The windows made larger than the 32x32 ones the graphics driver makes and drops for its own checks.
+made="$(awk '/^CreateNotify/ { getline; size = $0; getline; size = size " " $0; print size }' "$work/xev.log" |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "width") w = $(i + 1) + 0; if (w > 32) n++ } END { print n + 0 }')"
+[ "$made" -eq 1 ] || { cat "$work/xev.log"; fail "the app made $made windows of its size, not one"; }
 [ ! -s "$work/quiet.out" ] && [ ! -s "$work/quiet.err" ] ||
   { cat "$work/quiet.out" "$work/quiet.err"; fail "the terminal was not quiet"; }
 [ -f "$log" ] || fail "no log file at $log"

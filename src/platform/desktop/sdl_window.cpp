@@ -14,9 +14,20 @@ SdlWindow::SdlWindow(const std::string& title, WindowSize size, bool vsync) {
         // Leave room for the title bar, which the usable area still includes.
         size = FitWindowSize(size, {usable.w, usable.h - 48});
     }
-    window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The window is made for the OpenGL ES 2 context that the renderer below asks for. A window made
+    // without it would be destroyed and made again by the renderer's creation: a second window of the
+    // same title for a moment, which anything that finds the window by its title (a test, a window
+    // manager's rule, a screen reader) may take and then lose. Where no OpenGL window can be made,
+    // a plain one is made and the software renderer draws in it.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    const Uint32 windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    for (Uint32 graphics : {Uint32{SDL_WINDOW_OPENGL}, Uint32{0}}) {
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.width, size.height, windowFlags | graphics);
+        if (window_) break;
+    }
     if (!window_) {
         std::string reason = SDL_GetError();
         Release();
