@@ -20,17 +20,37 @@ NavigationAction Key(NavKey key) {
 }
 constexpr NavigationAction kBack{true, std::nullopt, std::nullopt};
 
-// The digit of the main row's or the keypad's digit keys.
-std::optional<int> Digit(SDL_Keycode key) {
+// The digit of the main row's digit keys, or of the keypad's while Num Lock is on.
+std::optional<int> Digit(SDL_Keycode key, bool numLock) {
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int>(key - SDLK_0);
+    if (!numLock) return std::nullopt;
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int>(key - SDLK_KP_1) + 1;
     if (key == SDLK_KP_0) return 0;
     return std::nullopt;
 }
 
+// While Num Lock is off the keypad's 8, 2, 4 and 6 are its arrows, as their second labels say (SDL
+// names the keys by their digits either way).
+std::optional<NavKey> KeypadArrow(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_KP_8:
+            return NavKey::Up;
+        case SDLK_KP_2:
+            return NavKey::Down;
+        case SDLK_KP_4:
+            return NavKey::Left;
+        case SDLK_KP_6:
+            return NavKey::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
     if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK)
         return key.repeat ? NavigationAction{} : kBack;
+    const bool numLock = (key.keysym.mod & KMOD_NUM) != 0;
+    if (auto arrow = KeypadArrow(key.keysym.sym); arrow && !numLock) return Key(*arrow);
     switch (key.keysym.sym) {
         case SDLK_TAB:
             return Key((key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next);
@@ -49,7 +69,7 @@ NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
             return key.repeat ? NavigationAction{} : Key(NavKey::Activate);
         default:
             if (key.repeat) return {};
-            return {false, std::nullopt, Digit(key.keysym.sym)};
+            return {false, std::nullopt, Digit(key.keysym.sym, numLock)};
     }
 }
 

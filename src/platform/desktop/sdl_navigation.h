@@ -1,5 +1,6 @@
 // SdlNavigation: turns keys and game controllers into the app's navigation: Tab / Shift+Tab, the
-// arrows, Enter and Space on the keyboard, and its digits (which only the rating card uses); the d-pad, the
+// arrows (the keypad's too, while Num Lock is off), Enter and Space on the keyboard, and its digits
+// (which only the rating card uses); the d-pad, the
 // left stick, A and B on any controller (SDL's game controller API), opened as it is plugged in and closed as
 // it is pulled out. Escape, the platform's back key and B are the back key. A d-pad button or the stick held
 // in one direction moves again after a moment and then steadily, as a held arrow key does. It only
