@@ -262,7 +262,9 @@ TEST_F(PluginMinecraftTest, ASaveThatFailsTakesAwayTheFoldersItMade) {
 
         EXPECT_NE(OnlyError().find("copy failed"), std::string::npos);
         EXPECT_EQ(fs::exists(disk / "Downloads"), existed);
-        if (existed) EXPECT_TRUE(Listing(downloadDir).empty());
+        if (existed) {
+            EXPECT_TRUE(Listing(downloadDir).empty());
+        }
     }
 }
 
