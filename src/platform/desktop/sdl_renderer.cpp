@@ -89,7 +89,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const TtfTextMetrics& metrics, 
     : renderer_(renderer),
       metrics_(metrics),
       textures_(renderer, std::move(assetsDir)),
-      queue_(std::make_unique<Queue>()) {}
+      queue_(std::make_unique<Queue>()) {
+    SDL_RendererInfo info{};
+    snapToPixels_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::SdlRenderer(const TtfTextMetrics& metrics, std::string assetsDir, int outputWidth,
                          int outputHeight)
@@ -120,6 +123,10 @@ void SdlRenderer::QueueGeometry(const CachedTexture* texture, const void* vertic
     p.clip = CurrentClip();
     const auto* v = static_cast<const SDL_Vertex*>(vertices);
     q.vertices.insert(q.vertices.end(), v, v + count);
+    if (snapToPixels_) {
+        for (auto it = q.vertices.end() - count; it != q.vertices.end(); ++it)
+            it->position = {std::round(it->position.x), std::round(it->position.y)};
+    }
     q.indices.insert(q.indices.end(), indices, indices + indexCount);
     q.primitives.push_back(p);
 }

@@ -122,6 +122,10 @@ private:
     int outputWidth_ = 0, outputHeight_ = 0;
     std::vector<ClipRect> clips_;
     std::unique_ptr<Queue> queue_;
+    // SDL's software rasterizer leaves a line of pixels uncovered between triangles that share an
+    // edge at a fractional position (every seam of a nine-patch), where a GPU covers each pixel once:
+    // its vertices are put on whole pixels, where both triangles then cover each pixel exactly once.
+    bool snapToPixels_ = false;
     bool recording_ = false;
     std::uint64_t fingerprint_ = 0;
 };

@@ -55,6 +55,33 @@ TEST_F(SdlRendererFills, CoverTheirAreaInTheirColour) {
     }
 }
 
+// A rounded fill is nine patches that share their edges; wherever the fill lands between pixels,
+// every pixel of it away from the rounded corners is its colour, with no seam of the canvas between
+// two patches.
+TEST_F(SdlRendererFills, ARoundedFillHasNoSeamsWhereverItLands) {
+    const engine::Rect places[] = {
+        {100, 300, 400, 160}, {101, 301, 401, 161}, {100.6f, 300.3f, 400.7f, 160.9f}, {57.5f, 901.25f, 333, 99}};
+    for (const auto& rect : places) {
+        SCOPED_TRACE(testing::Message() << rect.x << ", " << rect.y << ", " << rect.width << " x " << rect.height);
+        const float radius = 40;
+        renderer->BeginFrame(1080, 1920);
+        renderer->FillRect(rect, {1, 0, 0, 1}, radius);
+        renderer->EndFrame();
+        shot.reset();
+        int seams = 0;
+        for (float x = rect.x + 2; x < rect.x + rect.width - 2; x += 1) {
+            for (float y = rect.y + 2; y < rect.y + rect.height - 2; y += 1) {
+                const bool nearX = x < rect.x + radius || x > rect.x + rect.width - radius;
+                const bool nearY = y < rect.y + radius || y > rect.y + rect.height - radius;
+                if (nearX && nearY) continue;  // a rounded corner's curve
+                const SDL_Color c = At(x, y);
+                seams += c.r < 250 || c.g > 5 || c.b > 5;  // the corners' soft edges reach in by a shade
+            }
+        }
+        EXPECT_EQ(seams, 0);
+    }
+}
+
 TEST_F(SdlRendererFills, UnderlineIsDrawnInTheTextColour) {
     const float fontSize = 80;
     renderer->DrawText("link", {100, 1500}, fontSize, false, {1, 0, 0, 1},
