@@ -173,6 +173,7 @@ void DrawFocusRing(SdlRenderer& renderer, engine::Rect box) {
     // Light on the app's dark pages and dark against its light cards and pictures: a white band
     // between two dark edges reads on anything, a little outside the widget so its own look stays.
     constexpr float kGap = 5, kDark = 4, kBand = 10;
+    static_assert(kGap + kDark + kBand + kDark == kFocusRingReach);
     const engine::Color dark{0.02f, 0.05f, 0.03f, 0.9f};
     const engine::Color light{1, 1, 1, 1};
     auto frame = [&](float inset, float width, engine::Color color) {
@@ -187,16 +188,29 @@ void DrawFocusRing(SdlRenderer& renderer, engine::Rect box) {
     frame(kGap + kDark, kDark, dark);
 }
 
+// A list cuts the ring where it cuts the entry: at its viewport's edge for an entry scrolled partly
+// out. Round an entry that it shows whole (the focus scrolls its entry into view), the ring is drawn
+// whole too, over the list's edge, so the first and last entries' rings are not cut off.
 void UiDrawer::DrawFocusRing(const engine::GameObject& focused) {
+    const engine::Rect box = Bounds(WorldCorners(*focused.Rect()));
+    const auto holds = [&box](engine::Rect v) {
+        return box.x >= v.x && box.y >= v.y && box.x + box.width <= v.x + v.width &&
+               box.y + box.height <= v.y + v.height;
+    };
     int clips = 0;
     for (const engine::GameObject* o = focused.Parent(); o; o = o->Parent()) {
         auto* scroll = o->GetComponent<engine::ScrollView>();
         if (scroll && scroll->Viewport()) {
-            renderer_.PushClip(Bounds(WorldCorners(*scroll->Viewport())));
+            engine::Rect viewport = Bounds(WorldCorners(*scroll->Viewport()));
+            if (holds(viewport)) {
+                viewport = {viewport.x - kFocusRingReach, viewport.y - kFocusRingReach,
+                            viewport.width + 2 * kFocusRingReach, viewport.height + 2 * kFocusRingReach};
+            }
+            renderer_.PushClip(viewport);
             ++clips;
         }
     }
-    desktop::DrawFocusRing(renderer_, Bounds(WorldCorners(*focused.Rect())));
+    desktop::DrawFocusRing(renderer_, box);
     while (clips-- > 0) renderer_.PopClip();
 }
 

@@ -27,6 +27,8 @@ namespace desktop {
 // The focus ring around `box` (canvas units): the one look of the keyboard's focus, on the app's
 // widgets and on the host's own dialogs alike.
 void DrawFocusRing(SdlRenderer& renderer, engine::Rect box);
+// How far the ring reaches outside its box, in canvas units.
+inline constexpr float kFocusRingReach = 23;
 
 class UiDrawer {
 public:

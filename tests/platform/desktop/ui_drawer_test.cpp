@@ -55,10 +55,10 @@ protected:
         return image;
     }
 
-    void Draw() {
+    void Draw(const engine::GameObject* focused = nullptr) {
         if (!scene.Started()) scene.Start();
         renderer->BeginFrame(1080, 1920);
-        UiDrawer(*renderer).Draw(scene);
+        UiDrawer(*renderer).Draw(scene, focused);
         SDL_Surface* pixels = renderer->ReadPixels();
         ASSERT_NE(pixels, nullptr);
         shot.reset(pixels);
@@ -142,6 +142,43 @@ TEST_F(DrawnScene, ScrolledListEntriesOutsideTheViewportAreNeitherDrawnNorHit) {
     Draw();
     EXPECT_EQ(At(300, 900).b, 255) << "the entry scrolled into view is drawn";
     EXPECT_EQ(engine::EventSystem::Raycast(scene, {300, 900}), &hidden);
+}
+
+// The focus ring round a list entry: whole round an entry the list shows whole, even where it
+// reaches over the list's edge; cut at the edge for an entry scrolled partly out, as the entry is.
+TEST_F(DrawnScene, AFocusedListEntrysRingIsCutOnlyWhereTheEntryIs) {
+    struct Case {
+        const char* name;
+        float entryTop;  // the viewport's top is at 1200
+        bool ringAboveTheList;
+    } cases[] = {
+        {"entry flush with the list's top", 1200, true},
+        {"entry scrolled half out at the top", 1350, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::VirtualClock caseClock;
+        engine::Scene caseScene{caseClock};
+        auto& root = caseScene.CreateRoot("Canvas");
+        root.AddComponent<engine::RectTransform>();
+        root.AddComponent<engine::Canvas>();
+        auto& view = Box(root, "View", {100, 800, 800, 400});
+        auto& scroll = view.AddComponent<engine::ScrollView>();
+        auto& content = Box(view, "Content", {100, 800, 800, 400});
+        scroll.content = content.Rect();
+        auto& entry = Box(content, "Entry", {200, c.entryTop - 300, 600, 300});
+        Fill(entry, {1, 0, 0, 1});
+        caseScene.Start();
+        renderer->BeginFrame(1080, 1920);
+        UiDrawer(*renderer).Draw(caseScene, &entry);
+        shot.reset(renderer->ReadPixels());
+        ASSERT_NE(shot, nullptr);
+
+        // The ring's outer dark edge lies 19 to 23 units outside the entry, above and below it.
+        const float below = c.entryTop - 300 - kFocusRingReach;
+        EXPECT_GT(DarkPixels({300, below + 1, 400, 2}), 0) << "no ring below the entry";
+        EXPECT_EQ(DarkPixels({300, c.entryTop + kFocusRingReach - 3, 400, 2}) > 0, c.ringAboveTheList);
+    }
 }
 
 TEST_F(DrawnScene, CanvasGroupFadesItsWholeSubtree) {
