@@ -224,13 +224,13 @@ private:
 
 template <class Visit>
 [[gnu::always_inline]] inline void GameObject::ForEachReached(Visit visit) {
+    // The bits as they were when the switch came here; the last one, for the components past the
+    // 63rd, is looked at once, after the others.
     constexpr int kLast = 63;
-    for (std::uint64_t bits = reachedComponents_; bits != 0; bits &= bits - 1) {
-        const int bit = std::countr_zero(bits);
-        if (bit < kLast) {
-            visit(*components_[static_cast<std::size_t>(bit)]);
-            continue;
-        }
+    const std::uint64_t reached = reachedComponents_;
+    for (std::uint64_t bits = reached & ~(std::uint64_t{1} << kLast); bits != 0; bits &= bits - 1)
+        visit(*components_[static_cast<std::size_t>(std::countr_zero(bits))]);
+    if (reached >> kLast) [[unlikely]] {
         for (std::size_t i = kLast; i < components_.size(); ++i)
             if (components_[i]->ReachedBySwitches()) visit(*components_[i]);
     }

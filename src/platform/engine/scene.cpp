@@ -351,7 +351,7 @@ void Scene::CollectReached(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 [[gnu::always_inline]] inline void Scene::DisableReached(GameObject& object) {
-    object.ForEachReached([this](Component& c) {
+    object.ForEachReached([this](Component & c) __attribute__((always_inline)) {
         if (!StateIs<kEnabledDestroyed, kEnabled>(c)) return;
         c.state_.enabled = false;
         UnlistFromFrames(c);
@@ -513,8 +513,7 @@ void Scene::RunFrame() {
     WalkFrameList<true>(
         firstFramePending_, createdBefore,
         [](const Component& c) {
-            return StateIs<kLife, kCreatedEnabled>(c) && c.object_ != nullptr &&
-                   c.object_->ActiveInHierarchy();
+            return StateIs<kLife, kCreatedEnabled>(c) && c.object_->ActiveInHierarchy();
         },
         [this](Component& c) {
             c.state_.firstFrameDone = true;
@@ -536,8 +535,7 @@ void Scene::RunFrame() {
     WalkFrameList<false>(
         everyFrame_, createdBefore,
         [](const Component& c) {
-            return StateIs<kLife, kCreatedEnabledFirstFrameDone>(c) && c.object_ != nullptr &&
-                   c.object_->ActiveInHierarchy();
+            return StateIs<kLife, kCreatedEnabledFirstFrameDone>(c) && c.object_->ActiveInHierarchy();
         },
         [this](Component& c) { RunHook<&Component::OnFrame>(c, "OnFrame"); },
         [](const Component& c) { return ListedForFrames(c); });

@@ -286,17 +286,31 @@ TEST_F(SceneFixture, SwitchingASubtreeReachesEveryHookBelowPlainObjectsOnceInTre
     scene.RunFrame();
 }
 
-TEST_F(SceneFixture, AnObjectOfManyComponentsReachesEachOneWithAHook) {
+// A switch keeps one bit per component for the first 63 and one for all the others: the hooks on
+// either side of that line, and on it, still run once each in the order attached.
+TEST_F(SceneFixture, AnObjectOfManyComponentsReachesEachOneWithAHookInOrder) {
     struct Plain : Component {};
+    struct Numbered : Component {
+        Numbered(std::vector<std::string>& log, int index) : log(log), index(index) {}
+        void OnEnable() override { log.push_back("enable " + std::to_string(index)); }
+        void OnDisable() override { log.push_back("disable " + std::to_string(index)); }
+        std::vector<std::string>& log;
+        int index;
+    };
     auto& many = scene.CreateRoot("many");
     for (int i = 0; i < 70; ++i) {
-        if (i == 3 || i == 66) many.AddComponent<Recorder>(log);
-        many.AddComponent<Plain>();
+        if (i == 3 || i == 62 || i == 63 || i == 66)
+            many.AddComponent<Numbered>(log, i);
+        else
+            many.AddComponent<Plain>();
     }
     scene.Start();
     log.clear();
     many.SetActive(false);
-    EXPECT_EQ(log, (std::vector<std::string>{"many:disable", "many:disable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"disable 3", "disable 62", "disable 63", "disable 66"}));
+    log.clear();
+    many.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"enable 3", "enable 62", "enable 63", "enable 66"}));
 }
 
 TEST(SceneHierarchyEpoch, EachSceneKeepsItsOwnAnswersAndALaterSceneDrawsAboveAnEarlierOne) {
