@@ -3,10 +3,11 @@
 # program under Xvfb and drives it with real X key presses (xdotool): Tab to "Browse mods", Enter,
 # the arrows to an entry, Enter, Tab to Install, Enter, Tab to the watch-ad answer, Enter, Enter to
 # close the ad once it offers its close button (any other ad, Escape), Tab to "Install manually", Enter; the saved pack
-# must then be byte-identical to the shipped one. On the result page, "Rate us" opens the store's
+# must then be byte-identical to the shipped one. The focus comes back with no key: the watch-ad
+# question (which takes the focus on its first answer) answered "No" leaves it on Install again. On the result page, "Rate us" opens the store's
 # rating card, which is rated and submitted with the keys alone while the app beneath hears none of
-# them. Escape then leads back from the result page to the mod list and from the mod list to the
-# main menu. The focus is read from the window's UI
+# them. Escape then leads back from the result page to the mod list, the focus on the installed
+# entry, and from the mod list to the main menu, the focus on "Browse mods". The focus is read from the window's UI
 # report (ADDON_UI_REPORT); the mouse pointer only rests on the window, so that it gets the keys.
 #
 #   tests/e2e/desktop_keyboard_install.sh PROGRAM     (CTest passes the built addon-installer)
@@ -79,6 +80,19 @@ press() {
   fail "after $key the focus is on '$(report focus || echo nothing)', not on $path"
 }
 
+# Waits, pressing no key, until the focus is on PATH: where it returns, or a pop-up puts it.
+focus_comes() {
+  local path="$1" deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if report focus "$path"; then
+      echo "focus on $path with no key"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the focus is on '$(report focus || echo nothing)', not on $path, with no key pressed"
+}
+
 # Presses a key and waits until PATH is usable (a page it opens).
 press_to() {
   echo "$1 -> $2"
@@ -100,8 +114,16 @@ press_to Return "AppDescriptionScreen$mod_id/installButton"
 sleep 6
 press Tab "AppDescriptionScreen$mod_id/closeButton"
 press Tab "AppDescriptionScreen$mod_id/installButton"
+# The question takes the focus on its first answer; "No" closes it and gives the focus back to
+# Install, which asks again afresh.
 press_to Return WatchAdScreen/yesButton
-press Tab WatchAdScreen/yesButton
+focus_comes WatchAdScreen/yesButton
+press Tab WatchAdScreen/noButton
+xdotool key Return
+focus_comes "AppDescriptionScreen$mod_id/installButton"
+report active WatchAdScreen/noButton && fail "No left the watch-ad question up"
+press_to Return WatchAdScreen/yesButton
+focus_comes WatchAdScreen/yesButton
 
 xdotool key Return
 ad_close_key=Return
@@ -155,11 +177,14 @@ done
 report focus InstallScreenResult/rateUsButton || fail "the focus did not come back to Rate us after the card"
 report active InstallScreenResult/backToModsButton || fail "submitting the card left the result page"
 
-# The back key: from the result page to the mod list, from the mod list to the main menu.
+# The back key: from the result page to the mod list, where the focus is back on the entry that
+# was installed, and from the mod list to the main menu, back on "Browse mods".
 press_to Escape ModSelectionScreen/ModItem0
 report active InstallScreenResult/Title && fail "Escape left the result page up"
+focus_comes "ModSelectionScreen/ModItem$mod_id"
 press_to Escape MainMenu/toModsButton
 report active ModSelectionScreen/ModItem0 && fail "Escape left the mod list up"
+focus_comes MainMenu/toModsButton
 
 kill "$pid"
 wait "$pid" || fail "the program did not end cleanly when asked to"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "platform/engine/scene.h"
@@ -188,12 +189,37 @@ void ScrollAStep(ScrollView& view, int step) {
     view.ScrollBy(static_cast<float>(step) * (box.top - box.bottom) / 5);
 }
 
+// Whether the object is `outer` or lies inside it.
+bool Holds(const GameObject& outer, const GameObject* object) {
+    for (; object; object = object->Parent())
+        if (object == &outer) return true;
+    return false;
+}
+
+// What covers the widget where it lies: the outermost object around the one that would take a tap at
+// the widget's centre instead of it (drawn after it) that does not hold the widget too, such as a
+// pop-up's root. Null when nothing drawn after it takes the tap there: the widget was switched off, or
+// its own page stopped taking taps.
+const GameObject* CoverOver(const Scene& scene, const Component& widget) {
+    const GameObject& object = widget.Object();
+    if (!widget.IsActive() || !object.Rect()) return nullptr;
+    const Vec2 center = object.Rect()->WorldCenter();
+    if (!EventSystem::CoveredAt(scene, object, center)) return nullptr;
+    const GameObject* cover = EventSystem::Raycast(scene, center, &object);
+    if (!cover || Holds(*cover, &object) || Holds(object, cover)) return nullptr;
+    while (cover->Parent() && !Holds(*cover->Parent(), &object)) cover = cover->Parent();
+    return cover;
+}
+
+constexpr std::size_t kRemembered = 8;  // deeper than any chain of pages and pop-ups the app opens
+
 }  // namespace
 
 void FocusNavigator::Attach(Scene& scene) {
     scene.SetKeyHandler([this](Scene& s, NavKey key) { Press(s, key); });
     scene.SetPointerHandler([this](Scene& s, const PointerEvent& event) {
-        // Pointing at the screen puts the keyboard's ring away; the next key press brings it back.
+        // Pointing at the screen puts the keyboard's ring away and forgets where it has been; the
+        // next key press brings it back.
         if (event.phase == PointerPhase::Down || event.phase == PointerPhase::Tap) Clear();
         EventSystem::Deliver(s, event);
     });
@@ -201,6 +227,7 @@ void FocusNavigator::Attach(Scene& scene) {
 }
 
 void FocusNavigator::Press(Scene& scene, NavKey key) {
+    keyboard_ = true;
     Component* current = Current(scene);
     const std::vector<Entry> order = Ordered(scene);
     if (order.empty()) return;
@@ -252,6 +279,8 @@ GameObject* FocusNavigator::Focused(const Scene& scene) {
 
 void FocusNavigator::Clear() {
     Set(nullptr);
+    remembered_.clear();
+    keyboard_ = false;
 }
 
 void FocusNavigator::Set(Component* widget) {
@@ -262,9 +291,57 @@ void FocusNavigator::Set(Component* widget) {
 }
 
 Component* FocusNavigator::Current(const Scene& scene) {
-    if (!focused_) return nullptr;
-    if (life_.expired() || !EventSystem::Reaches(scene, *focused_)) Clear();
+    if (focused_ && !life_.expired() && EventSystem::Reaches(scene, *focused_)) return focused_;
+    if (focused_) {
+        // A destroyed widget has nothing to come back to; one that is out of reach is remembered.
+        Component* lost = life_.expired() ? nullptr : focused_;
+        Set(nullptr);
+        if (lost) {
+            const GameObject* cover = CoverOver(scene, *lost);
+            Remember(*lost, cover);
+            if (!Return(scene) && cover) {
+                // A pop-up over the focus takes it, as a dialog focuses its first control.
+                for (const Entry& e : Ordered(scene)) {
+                    if (!Holds(*cover, &e.widget->Object())) continue;
+                    Set(e.widget);
+                    ScrollIntoView(*e.widget);
+                    break;
+                }
+            }
+            return focused_;
+        }
+    }
+    if (keyboard_ && !remembered_.empty()) Return(scene);
     return focused_;
+}
+
+void FocusNavigator::Remember(Component& widget, const GameObject* cover) {
+    std::erase_if(remembered_, [&](const Held& held) {
+        if (held.widget == &widget || held.life.expired()) return true;
+        // What is remembered inside the pop-up that now covers the widget belongs to an earlier
+        // showing of it: this one starts afresh.
+        return cover && Holds(*cover, &held.widget->Object());
+    });
+    remembered_.push_back({&widget, widget.Lifetime()});
+    if (remembered_.size() > kRemembered) remembered_.erase(remembered_.begin());
+}
+
+bool FocusNavigator::Return(const Scene& scene) {
+    // The innermost remembered widget that is reachable again takes the focus back; those remembered
+    // after it lay in what has been left to come back to it, and are forgotten.
+    for (std::size_t i = remembered_.size(); i-- > 0;) {
+        if (remembered_[i].life.expired()) {
+            remembered_.erase(remembered_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        Component* widget = remembered_[i].widget;
+        if (!EventSystem::Reaches(scene, *widget)) continue;
+        remembered_.resize(i);
+        Set(widget);
+        ScrollIntoView(*widget);
+        return true;
+    }
+    return false;
 }
 
 std::vector<Component*> FocusNavigator::Candidates(const Scene& scene) {

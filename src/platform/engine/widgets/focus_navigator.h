@@ -1,9 +1,12 @@
 // FocusNavigator: the keyboard and gamepad focus: which button or toggle the navigation keys act on.
 // Only what a tap could reach can be focused (active, interactable, not covered by a pop-up drawn over
 // it; a list entry scrolled out of view counts as reachable), so the focus stays on the topmost page
-// and inside a pop-up without knowing either. Focus is lost whenever the focused widget stops being
-// reachable, and a pointer press drops it too: a page that is shown starts with none, and the first
-// key press focuses its first widget. It never draws; the desktop host draws the ring around Focused().
+// and inside a pop-up without knowing either. A focused widget that stops being reachable (covered,
+// its page left) is remembered, innermost last, and while the keyboard is in use the focus comes back
+// to it as soon as it is reachable again; a pop-up that covers the focus gives its first widget the
+// focus at once, while a page that is shown starts without focus until a key or a return. A pointer
+// press puts the focus away and forgets what was remembered. It never draws; the desktop host draws
+// the ring around Focused().
 #pragma once
 
 #include <cstdint>
@@ -32,8 +35,12 @@ public:
     // scrolls by a step instead, until it reaches its end; then the focus moves on.
     void Press(Scene& scene, NavKey key);
 
-    // The focused widget's object, or null; the focus is dropped here when it is no longer reachable.
+    // The focused widget's object, or null. The focus is brought up to date here and every frame:
+    // dropped (and remembered) when it is no longer reachable, given back to a remembered widget that
+    // is reachable again, or given to the first widget of a pop-up that covered it.
     GameObject* Focused(const Scene& scene);
+    // Puts the focus away and forgets the remembered widgets, as a pointer press does: the keyboard
+    // is no longer in use until the next key.
     void Clear();
 
     // Counts every change of the focus (set, moved, dropped): a host that draws only what changed
@@ -44,11 +51,23 @@ public:
     static std::vector<Component*> Candidates(const Scene& scene);
 
 private:
+    // A widget and the token that says whether it still exists.
+    struct Held {
+        Component* widget = nullptr;
+        std::weak_ptr<const void> life;
+    };
+
     void Set(Component* widget);
     Component* Current(const Scene& scene);
+    void Remember(Component& widget, const GameObject* cover);
+    bool Return(const Scene& scene);
 
     Component* focused_ = nullptr;
     std::weak_ptr<const void> life_;
+    // The widgets that lost the focus without being destroyed, the innermost (most recent) last:
+    // a pop-up's button over a page's over the page before. Kept only while the keyboard is in use.
+    std::vector<Held> remembered_;
+    bool keyboard_ = false;  // a key came since the last pointer press
     std::uint64_t revision_ = 0;
 };
 

@@ -283,13 +283,13 @@ TEST_F(FocusOnTextPage, TextUnderAPopUpAndTabsLeaveTheTextWhereItIs) {
     EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 1) << "the pop-up covers the text";
 }
 
-TEST_F(FocusOnPage, APopUpTakesTheFocusAndKeepsItInside) {
+TEST_F(FocusOnPage, APopUpTakesTheFocusKeepsItInsideAndGivesItBackWhenItCloses) {
     Press(NavKey::Next);
     Press(NavKey::Next);
     ASSERT_EQ(FocusedName(), "Close");
     popup->SetActive(true);
     scene.RunFrame();
-    EXPECT_EQ(FocusedName(), "none") << "a covered widget loses the focus";
+    EXPECT_EQ(FocusedName(), "Cancel") << "the pop-up over the focus gives its first widget the focus";
     EXPECT_EQ(CandidateNames(), (Names{"Cancel", "Ok"}));
     Names seen;
     for (NavKey key : {NavKey::Down, NavKey::Right, NavKey::Right, NavKey::Down, NavKey::Next, NavKey::Next,
@@ -303,9 +303,106 @@ TEST_F(FocusOnPage, APopUpTakesTheFocusAndKeepsItInside) {
 
     popup->SetActive(false);
     scene.RunFrame();
-    EXPECT_EQ(FocusedName(), "none") << "the page shown again starts without focus";
+    EXPECT_EQ(FocusedName(), "Close") << "the page shown again has its focus back, with no key";
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "A");
+
+    popup->SetActive(true);  // shown afresh: its first widget, not the one pressed last time
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "Cancel");
+    Press(NavKey::Next);
+    popup->SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "A");
+}
+
+TEST_F(FocusOnPage, ALeftPageHasItsFocusBackWhenItIsShownAgainInnermostFirst) {
+    // Page -> a second page -> the pop-up over it, and back out again.
+    auto& second = Root("Second");
+    Widget(second, "Next", {0, 0}, {600, 150});
+    Widget(second, "Other", {0, -300}, {600, 150});
+    second.SetActive(false);
+    auto& dialog = Root("Dialog");  // drawn over the second page
+    auto& dim = dialog.AddChild("Dim");
+    auto& dimRect = dim.AddComponent<RectTransform>();
+    dimRect.SetAnchors({0, 0}, {1, 1});
+    dimRect.SetSizeDelta({0, 0});
+    dim.AddComponent<Image>();
+    Widget(dialog, "Yes", {0, 0}, {300, 150});
+    dialog.SetActive(false);
+    while (FocusedName() != "E5") Press(NavKey::Next);
+    Get("Page").SetActive(false);
+    second.SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none") << "a page that is shown starts without focus";
+    Press(NavKey::Down);
+    Press(NavKey::Down);
+    ASSERT_EQ(FocusedName(), "Other");
+    dialog.SetActive(true);
+    scene.RunFrame();
+    ASSERT_EQ(FocusedName(), "Yes");
+
+    dialog.SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "Other");
+    scroll->SetVerticalNormalizedPosition(1);  // the list beneath is scrolled back to its top meanwhile
+    second.SetActive(false);
+    Get("Page").SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "E5") << "back on the page, the entry it was on";
+    GameObject& entry = Get("Page/List/Content/E5");
+    EXPECT_EQ(EventSystem::Raycast(scene, entry.Rect()->WorldCenter()), &entry) << "scrolled into view";
+
+    second.SetActive(true);  // the second page again, by going forward: nothing of it is remembered
+    Get("Page").SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+    EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(FocusOnPage, ATapForgetsWhereTheFocusWas) {
+    while (FocusedName() != "B") Press(NavKey::Next);
+    popup->SetActive(true);
+    scene.RunFrame();
+    ASSERT_EQ(FocusedName(), "Cancel");
+    scene.GetInput().QueueTap(Get("Popup/Ok").Rect()->WorldCenter());
+    scene.RunFrame();
+    EXPECT_EQ(clicked, (Names{"Ok"}));
+    popup->SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none") << "a user of the pointer is not given a ring";
     Press(NavKey::Next);
     EXPECT_EQ(FocusedName(), "Back");
+
+    // Nor is a pop-up shown over no focus.
+    scene.GetInput().QueueTap(Get("Page/A").Rect()->WorldCenter());
+    scene.RunFrame();
+    popup->SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+}
+
+TEST_F(FocusOnPage, RememberedWidgetsThatAreDestroyedAreLeftOut) {
+    while (FocusedName() != "B") Press(NavKey::Next);
+    Get("Page").SetActive(false);  // B is remembered, and destroyed while its page is away
+    scene.RunFrame();
+    scene.Destroy(Get("Page/B"));
+    scene.RunFrame();
+    Get("Page").SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+    Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Back");
+
+    popup->SetActive(true);  // Back is remembered under the pop-up; then both go, the focused Cancel too
+    scene.RunFrame();
+    ASSERT_EQ(FocusedName(), "Cancel");
+    scene.Destroy(Get("Page/Back"));
+    scene.Destroy(*popup);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "none");
+    Press(NavKey::Next);
+    EXPECT_EQ(FocusedName(), "Close");
 }
 
 TEST_F(FocusOnPage, WidgetsThatTakeNoTapsAreSkippedAndLoseTheFocus) {
@@ -346,9 +443,16 @@ TEST_F(FocusOnPage, RevisionCountsEveryChangeOfTheFocusAndNothingElse) {
     EXPECT_EQ(focus.Revision(), start + 1);
     Press(NavKey::Next);
     EXPECT_EQ(focus.Revision(), start + 2);
-    popup->SetActive(true);
+    Get("Page/Close").GetComponent<Button>()->interactable = false;
     scene.RunFrame();
     EXPECT_EQ(focus.Revision(), start + 3) << "losing the focus is a change too";
+    Get("Page/Close").GetComponent<Button>()->interactable = true;
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "Close");
+    EXPECT_EQ(focus.Revision(), start + 4) << "and so is its return";
+    popup->SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(focus.Revision(), start + 6) << "lost to the pop-up, which takes it";
 }
 
 TEST_F(FocusOnPage, KeysAreDroppedWhileTheInputIsBlocked) {
