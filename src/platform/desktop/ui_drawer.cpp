@@ -146,7 +146,7 @@ void UiDrawer::DrawLabel(const engine::TextLabel& label, float alpha) {
     for (const auto& piece : layout.pieces) {
         const bool link = piece.link >= 0;
         engine::Color color = WithAlpha(link ? label.LinkColor() : label.GetColor(), alpha);
-        renderer_.DrawText(piece.text, {piece.x, piece.y}, label.FontSize(), piece.bold, color, piece.width,
+        renderer_.DrawText(piece.text, {piece.x, piece.y}, layout.fontSize, piece.bold, color, piece.width,
                            link);
     }
 }

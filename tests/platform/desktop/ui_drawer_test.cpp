@@ -228,6 +228,23 @@ TEST_F(DrawnScene, TextIsDrawnWhereItsLayoutPutsIt) {
     EXPECT_EQ(DarkPixels({0, 1000, 100, 300}), 0) << "ink left of the label";
 }
 
+// A label fitted to its box below its font size is drawn at the size it was laid out at: the ink stays
+// inside the box, as its layout says.
+TEST_F(DrawnScene, AFittedLabelIsDrawnAtTheSizeItWasLaidOutAt) {
+    auto& label = Box(*canvas, "Label", {100, 1000, 880, 100}).AddComponent<engine::TextLabel>();
+    label.SetText("Установить вручную: a long line that has to wrap inside its box");
+    label.SetColor({0, 0, 0, 1});
+    label.SetFontSize(60);
+    label.SetMinFontSize(20);
+    label.SetAlignment(engine::TextAlignment::TopLeft);
+    Draw();
+    auto layout = label.Layout(*metrics);
+    ASSERT_LT(layout.fontSize, 60) << "the text should not fit at its own size";
+    EXPECT_GT(DarkPixels({100, 1000, 880, 100}), 200);
+    EXPECT_EQ(DarkPixels({100, 800, 880, 200}), 0) << "ink below the label";
+    EXPECT_EQ(DarkPixels({980, 1000, 100, 100}), 0) << "ink right of the label";
+}
+
 TEST_F(DrawnScene, FingerprintTellsAChangedPictureFromAStillOne) {
     auto& image = Fill(Box(*canvas, "Box", {100, 100, 300, 300}), {0, 0, 1, 1});
     auto& label = Box(*canvas, "Label", {100, 1000, 880, 200}).AddComponent<engine::TextLabel>();

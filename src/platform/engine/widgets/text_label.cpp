@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/text_label.h"
 
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/visual_revision.h"
 #include "platform/engine/widgets/rect_transform.h"
@@ -83,29 +85,23 @@ std::size_t Utf8Length(std::string_view s) {
     return n;
 }
 
-}  // namespace
-
-float EstimatedTextMetrics::Width(std::string_view utf8, float fontSize, bool bold) const {
-    return static_cast<float>(Utf8Length(utf8)) * fontSize * (bold ? 0.55f : 0.5f);
+// Whether every line lies inside the box and the lines fit its height.
+bool Fits(const TextLayout& layout, const Rect& box, const TextMetrics& metrics) {
+    if (layout.height > box.height + 0.5f) return false;
+    for (const auto& piece : layout.pieces) {
+        auto end = piece.text.find_last_not_of(' ');
+        if (end == std::string::npos) continue;
+        float width =
+            metrics.Width(std::string_view(piece.text).substr(0, end + 1), layout.fontSize, piece.bold);
+        if (piece.x < box.x - 0.5f || piece.x + width > box.x + box.width + 0.5f) return false;
+    }
+    return true;
 }
 
-std::string TextLabel::PlainText() const {
-    std::string out;
-    for (auto& span : ParseMarkup(text_, richText_, bold_, nullptr)) out += span.text;
-    return out;
-}
-
-std::vector<std::string> TextLabel::LinkIds() const {
-    std::vector<std::string> links;
-    ParseMarkup(text_, richText_, bold_, &links);
-    return links;
-}
-
-TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
-    std::vector<std::string> links;
-    auto spans = ParseMarkup(text_, richText_, bold_, &links);
-    Rect box = Object().Rect() ? Object().Rect()->LayoutRect() : Rect{};
-    float lineHeight = metrics.LineHeight(fontSize_);
+// The text laid out at one font size.
+TextLayout LayOut(const std::vector<Span>& spans, const Rect& box, float fontSize, bool wrap,
+                  TextAlignment alignment, const TextMetrics& metrics) {
+    float lineHeight = metrics.LineHeight(fontSize);
 
     // Break spans into words (keeping the spaces with the word before) and lay them in lines.
     struct Word {
@@ -141,8 +137,8 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
             widths.push_back(0);
             continue;
         }
-        float w = metrics.Width(word.text, fontSize_, word.bold);
-        if (wrap_ && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
+        float w = metrics.Width(word.text, fontSize, word.bold);
+        if (wrap && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
             // A trailing space does not count against the width.
             lines.emplace_back();
             widths.push_back(0);
@@ -159,8 +155,9 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
 
     TextLayout layout;
     layout.height = lineHeight * static_cast<float>(lines.size());
-    int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
-    int row = static_cast<int>(alignment_) / 3;     // 0 top, 1 middle, 2 bottom
+    layout.fontSize = fontSize;
+    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
     float top = box.y + box.height;
     if (row == 1) top = box.y + (box.height + layout.height) / 2;
     if (row == 2) top = box.y + layout.height;
@@ -171,7 +168,7 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
             auto& last = lines[i].back().text;
             auto trimmed = last.find_last_not_of(' ');
             std::size_t spaces = trimmed == std::string::npos ? last.size() : last.size() - trimmed - 1;
-            lineWidth -= metrics.Width(std::string(spaces, ' '), fontSize_, lines[i].back().bold);
+            lineWidth -= metrics.Width(std::string(spaces, ' '), fontSize, lines[i].back().bold);
         }
         float left = box.x;
         if (column == 1) left = box.x + (box.width - lineWidth) / 2;
@@ -184,6 +181,49 @@ TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
         }
     }
     return layout;
+}
+
+}  // namespace
+
+float EstimatedTextMetrics::Width(std::string_view utf8, float fontSize, bool bold) const {
+    return static_cast<float>(Utf8Length(utf8)) * fontSize * (bold ? 0.55f : 0.5f);
+}
+
+std::string TextLabel::PlainText() const {
+    std::string out;
+    for (auto& span : ParseMarkup(text_, richText_, bold_, nullptr)) out += span.text;
+    return out;
+}
+
+std::vector<std::string> TextLabel::LinkIds() const {
+    std::vector<std::string> links;
+    ParseMarkup(text_, richText_, bold_, &links);
+    return links;
+}
+
+TextLayout TextLabel::Layout(const TextMetrics& metrics) const {
+    std::vector<std::string> links;
+    auto spans = ParseMarkup(text_, richText_, bold_, &links);
+    Rect box = Object().Rect() ? Object().Rect()->LayoutRect() : Rect{};
+    TextLayout full = LayOut(spans, box, fontSize_, wrap_, alignment_, metrics);
+    if (minFontSize_ <= 0 || minFontSize_ >= fontSize_ || Fits(full, box, metrics)) return full;
+    // The largest whole size from the minimum up that fits, by halving: a smaller size never needs
+    // more lines nor makes a word wider.
+    int low = static_cast<int>(std::ceil(minFontSize_));
+    int high = static_cast<int>(std::ceil(fontSize_)) - 1;
+    TextLayout best = LayOut(spans, box, static_cast<float>(low), wrap_, alignment_, metrics);
+    if (!Fits(best, box, metrics)) return best;
+    while (low < high) {
+        int mid = low + (high - low + 1) / 2;
+        TextLayout tried = LayOut(spans, box, static_cast<float>(mid), wrap_, alignment_, metrics);
+        if (Fits(tried, box, metrics)) {
+            low = mid;
+            best = std::move(tried);
+        } else {
+            high = mid - 1;
+        }
+    }
+    return best;
 }
 
 int TextLabel::FindIntersectingLink(Vec2 point, const TextMetrics& metrics) const {
@@ -228,6 +268,9 @@ void TextLabel::SetBold(bool bold) {
 void TextLabel::SetLinkColor(Color color) {
     TextLabelChange(linkColor_, color);
 }
+void TextLabel::SetMinFontSize(float size) {
+    TextLabelChange(minFontSize_, size);
+}
 
 void TextLabel::Describe(layout::ComponentFields& f) {
     Graphic::Describe(f);
@@ -237,7 +280,8 @@ void TextLabel::Describe(layout::ComponentFields& f) {
         .Property("wrap", &TextLabel::Wrap, &TextLabel::SetWrap)
         .Property("richText", &TextLabel::RichText, &TextLabel::SetRichText)
         .Property("bold", &TextLabel::Bold, &TextLabel::SetBold)
-        .Property("linkColor", &TextLabel::LinkColor, &TextLabel::SetLinkColor);
+        .Property("linkColor", &TextLabel::LinkColor, &TextLabel::SetLinkColor)
+        .Property("minFontSize", &TextLabel::MinFontSize, &TextLabel::SetMinFontSize);
 }
 
 }  // namespace engine

@@ -44,7 +44,8 @@ struct TextPiece {
 
 struct TextLayout {
     std::vector<TextPiece> pieces;
-    float height = 0;  // of the whole block
+    float height = 0;    // of the whole block
+    float fontSize = 0;  // the size the text was laid out at (below the label's when fitted)
 };
 
 // Its settings are behind setters, which note a change for the hosts that draw.
@@ -66,6 +67,11 @@ public:
     void SetBold(bool bold);
     Color LinkColor() const { return linkColor_; }
     void SetLinkColor(Color color);
+    // Best fit: a text that leaves its box at the font size (too many lines for its height, or a word
+    // wider than it) is laid out at the largest smaller size that fits, down to the minimum size;
+    // one that fits nowhere is laid out at the minimum. A zero minimum turns it off.
+    float MinFontSize() const { return minFontSize_; }
+    void SetMinFontSize(float size);
 
     // The text without markup (what a reader sees).
     std::string PlainText() const;
@@ -85,6 +91,7 @@ private:
     bool richText_ = true;
     bool bold_ = false;
     Color linkColor_{0.16f, 0.45f, 0.95f, 1};
+    float minFontSize_ = 0;
 };
 
 }  // namespace engine

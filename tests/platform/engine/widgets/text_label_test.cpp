@@ -1,0 +1,59 @@
+// Best fit: a label with a minimum font size lays a text that leaves its box out at the largest
+// whole size that fits, measured with the even estimate (half a size per letter, lines 1.25 sizes).
+#include "platform/engine/widgets/text_label.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/rect_transform.h"
+
+namespace {
+
+TEST(TextLabel, BestFitLaysOutAtTheLargestSizeThatFitsItsBox) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool wrap;
+        float minFontSize;
+        float expected;
+    };
+    // A 200 x 50 box, font size 40: ten letters fill one line exactly.
+    const Case cases[] = {
+        {"fits at its own size", "abcdefghij", true, 20, 40},
+        {"a word wider than the box", "abcdefghijkl", true, 20, 33},
+        {"a line too long without wrapping", "abcd efgh ijkl", false, 20, 28},
+        {"two lines too tall: one line at a smaller size", "abcd efgh ijkl", true, 20, 28},
+        {"fits nowhere: the minimum", "abcdefghijklmnopqrstuvwxyz", true, 20, 20},
+        {"no minimum: never shrinks", "abcdefghijklmnopqrstuvwxyz", true, 0, 40},
+    };
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    auto& root = scene.CreateRoot("Canvas");
+    root.AddComponent<engine::Canvas>();
+    root.AddComponent<engine::RectTransform>();
+    auto& box = root.AddChild("Label");
+    auto& rect = box.AddComponent<engine::RectTransform>();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({200, 50});
+    auto& label = box.AddComponent<engine::TextLabel>();
+    label.SetFontSize(40);
+    label.SetAlignment(engine::TextAlignment::TopLeft);
+    const engine::EstimatedTextMetrics metrics;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        label.SetText(c.text);
+        label.SetWrap(c.wrap);
+        label.SetMinFontSize(c.minFontSize);
+        const engine::TextLayout layout = label.Layout(metrics);
+        EXPECT_EQ(layout.fontSize, c.expected);
+        ASSERT_FALSE(layout.pieces.empty());
+        // Pieces are measured at the size laid out, and the label keeps its own size.
+        EXPECT_EQ(layout.pieces.front().height, metrics.LineHeight(c.expected));
+        EXPECT_EQ(label.FontSize(), 40);
+    }
+}
+
+}  // namespace
