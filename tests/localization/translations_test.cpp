@@ -13,6 +13,10 @@
 #include "core/app_core.h"
 #include "core/component_catalogue.h"
 #include "core/sounds_manager.h"
+#ifdef ADDON_TEST_DESKTOP
+#include "platform/desktop/font_files.h"
+#include "platform/desktop/ttf_text_metrics.h"
+#endif
 #include "platform/engine/clock.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
@@ -123,8 +127,10 @@ TEST_F(ShippedTranslations, EveryKeyOfTheLayoutAndTheCodeHasAllSixTexts) {
     EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
 }
 
-TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguage) {
-    // Code-filled labels are measured with every text the code may put in them.
+// Every label that shows a text of the table, with each text it may show: a localized label its key,
+// the code-filled ones every text the code may put in them.
+std::vector<std::pair<engine::TextLabel*, std::vector<std::string>>> ShownTexts(const engine::Scene& scene,
+                                                                                const AppCore& core) {
     std::vector<std::pair<engine::TextLabel*, std::vector<std::string>>> labels;
     for (auto* localized : AllComponents<LocalizedText>(scene))
         if (auto* label = localized->Object().GetComponent<engine::TextLabel>())
@@ -134,33 +140,53 @@ TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguage) {
         if (label == nullptr) return;
         if (object.Name() == "versionsText") {
             std::vector<std::string> keys;
-            for (std::size_t id = 0; id < core->modDescriptions.size(); ++id) keys.push_back(VersionsKey(id));
+            for (std::size_t id = 0; id < core.modDescriptions.size(); ++id)
+                keys.push_back("versions_" + std::to_string(id + 1));
             labels.push_back({label, keys});
         }
         if (object.Name() == "messageText") labels.push_back({label, kCodeKeys});
     });
-    ASSERT_FALSE(labels.empty());
+    return labels;
+}
 
-    engine::EstimatedTextMetrics metrics;
+// Labels whose laid-out text leaves their box in some language, as "path key [code]".
+std::vector<std::string> Overflows(const engine::Scene& scene, const AppCore& core, const StringTable& table,
+                                   const engine::TextMetrics& metrics) {
     std::vector<std::string> overflows;
-    for (auto& [label, keys] : labels) {
+    for (auto& [label, keys] : ShownTexts(scene, core)) {
         const engine::Rect box = label->Object().Rect()->LayoutRect();
         for (const auto& key : keys) {
             for (const auto& code : kLocales) {
-                label->SetText(table->Find(key, code).value_or(""));
+                label->SetText(table.Find(key, code).value_or(""));
                 auto laidOut = label->Layout(metrics);
                 bool fits = laidOut.height <= box.height + 0.5f;
                 for (const auto& piece : laidOut.pieces) {
                     auto end = piece.text.find_last_not_of(' ');
-                    float width = metrics.Width(piece.text.substr(0, end + 1), label->FontSize(), piece.bold);
+                    float width = metrics.Width(piece.text.substr(0, end + 1), laidOut.fontSize, piece.bold);
                     fits = fits && piece.x >= box.x - 0.5f && piece.x + width <= box.x + box.width + 0.5f;
                 }
                 if (!fits) overflows.push_back(label->Object().Path() + " " + key + " [" + code + "]");
             }
         }
     }
+    return overflows;
+}
+
+// With the even estimate that the headless host lays out and hit-tests with.
+TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguage) {
+    ASSERT_FALSE(ShownTexts(scene, *core).empty());
+    auto overflows = Overflows(scene, *core, *table, engine::EstimatedTextMetrics{});
     EXPECT_TRUE(overflows.empty()) << "overflowing: " << ::testing::PrintToString(overflows);
 }
+
+#ifdef ADDON_TEST_DESKTOP
+// With the font the window draws with, whose letters are wider than the estimate, bold ones most.
+TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguageInTheWindowsFont) {
+    desktop::TtfTextMetrics metrics(desktop::FontFiles::Find());
+    auto overflows = Overflows(scene, *core, *table, metrics);
+    EXPECT_TRUE(overflows.empty()) << "overflowing: " << ::testing::PrintToString(overflows);
+}
+#endif
 
 TEST_F(ShippedTranslations, ModTableDescriptionPagesAndListEntriesAgree) {
     const auto& mods = core->modDescriptions;
