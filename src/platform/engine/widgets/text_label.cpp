@@ -1,5 +1,6 @@
 #include "platform/engine/widgets/text_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/game_object.h"
@@ -129,16 +130,55 @@ TextLayout LayOut(const std::vector<Span>& spans, const Rect& box, float fontSiz
         if (!word.empty()) words.push_back({word, span.link, span.bold, false});
     }
 
+    std::vector<float> wordWidths;
+    wordWidths.reserve(words.size());
+    for (auto& word : words)
+        wordWidths.push_back(word.newline ? 0 : metrics.Width(word.text, fontSize, word.bold));
+    // How many lines the words take when broken at a width.
+    auto lineCount = [&](float width) {
+        std::size_t count = 1;
+        float used = 0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i].newline || (used > 0 && used + wordWidths[i] > width + 0.01f)) {
+                ++count;
+                used = 0;
+            }
+            if (!words[i].newline) used += wordWidths[i];
+        }
+        return count;
+    };
+    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
+    int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
+    // Centred text that wraps is broken at the narrowest width that keeps its number of lines, so its
+    // lines come out even and no word is left alone under a full line.
+    float breakWidth = box.width;
+    if (wrap && column == 1) {
+        const std::size_t count = lineCount(box.width);
+        if (count > static_cast<std::size_t>(
+                        std::count_if(words.begin(), words.end(), [](const Word& w) { return w.newline; })) +
+                        1) {
+            float narrow = 0;
+            for (int step = 0; step < 16 && breakWidth - narrow > 0.5f; ++step) {
+                float mid = (narrow + breakWidth) / 2;
+                if (lineCount(mid) <= count)
+                    breakWidth = mid;
+                else
+                    narrow = mid;
+            }
+        }
+    }
+
     std::vector<std::vector<TextPiece>> lines(1);
     std::vector<float> widths(1, 0.0f);
-    for (auto& word : words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto& word = words[i];
         if (word.newline) {
             lines.emplace_back();
             widths.push_back(0);
             continue;
         }
-        float w = metrics.Width(word.text, fontSize, word.bold);
-        if (wrap && widths.back() > 0 && widths.back() + w > box.width + 0.01f) {
+        float w = wordWidths[i];
+        if (wrap && widths.back() > 0 && widths.back() + w > breakWidth + 0.01f) {
             // A trailing space does not count against the width.
             lines.emplace_back();
             widths.push_back(0);
@@ -156,8 +196,6 @@ TextLayout LayOut(const std::vector<Span>& spans, const Rect& box, float fontSiz
     TextLayout layout;
     layout.height = lineHeight * static_cast<float>(lines.size());
     layout.fontSize = fontSize;
-    int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
-    int row = static_cast<int>(alignment) / 3;     // 0 top, 1 middle, 2 bottom
     float top = box.y + box.height;
     if (row == 1) top = box.y + (box.height + layout.height) / 2;
     if (row == 2) top = box.y + layout.height;
