@@ -186,6 +186,30 @@ TEST_F(ShippedTranslations, EveryLocalizedLabelFitsItsBoxInEveryLanguageInTheWin
     auto overflows = Overflows(scene, *core, *table, metrics);
     EXPECT_TRUE(overflows.empty()) << "overflowing: " << ::testing::PrintToString(overflows);
 }
+
+// A centred text that wraps does not leave one word alone on its last line: in a short, centred
+// text that reads as a stray word under the rest.
+TEST_F(ShippedTranslations, NoCentredTextEndsInAWordAloneOnItsLastLineInTheWindowsFont) {
+    desktop::TtfTextMetrics metrics(desktop::FontFiles::Find());
+    std::vector<std::string> strays;
+    for (auto& [label, keys] : ShownTexts(scene, *core)) {
+        if (static_cast<int>(label->Alignment()) % 3 != 1 || !label->Wrap()) continue;
+        for (const auto& key : keys) {
+            for (const auto& code : kLocales) {
+                label->SetText(table->Find(key, code).value_or(""));
+                auto laidOut = label->Layout(metrics);
+                if (laidOut.pieces.empty() || laidOut.pieces.front().y == laidOut.pieces.back().y) continue;
+                std::string last;
+                for (const auto& piece : laidOut.pieces)
+                    if (piece.y == laidOut.pieces.back().y) last += piece.text;
+                last = last.substr(0, last.find_last_not_of(' ') + 1);
+                if (last.find(' ') == std::string::npos)
+                    strays.push_back(label->Object().Path() + " " + key + " [" + code + "]: " + last);
+            }
+        }
+    }
+    EXPECT_TRUE(strays.empty()) << "a word alone: " << ::testing::PrintToString(strays);
+}
 #endif
 
 TEST_F(ShippedTranslations, ModTableDescriptionPagesAndListEntriesAgree) {
