@@ -15,6 +15,25 @@
 
 namespace {
 
+// A label of font size 40 in a box of `size` at the canvas's corner.
+struct LabelInBox {
+    explicit LabelInBox(engine::Vec2 size) {
+        auto& root = scene.CreateRoot("Canvas");
+        root.AddComponent<engine::Canvas>();
+        root.AddComponent<engine::RectTransform>();
+        auto& box = root.AddChild("Label");
+        auto& rect = box.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta(size);
+        label = &box.AddComponent<engine::TextLabel>();
+        label->SetFontSize(40);
+    }
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    engine::TextLabel* label = nullptr;
+};
+
 TEST(TextLabel, BestFitLaysOutAtTheLargestSizeThatFitsItsBox) {
     struct Case {
         const char* name;
@@ -32,18 +51,8 @@ TEST(TextLabel, BestFitLaysOutAtTheLargestSizeThatFitsItsBox) {
         {"fits nowhere: the minimum", "abcdefghijklmnopqrstuvwxyz", true, 20, 20},
         {"no minimum: never shrinks", "abcdefghijklmnopqrstuvwxyz", true, 0, 40},
     };
-    engine::VirtualClock clock;
-    engine::Scene scene{clock};
-    auto& root = scene.CreateRoot("Canvas");
-    root.AddComponent<engine::Canvas>();
-    root.AddComponent<engine::RectTransform>();
-    auto& box = root.AddChild("Label");
-    auto& rect = box.AddComponent<engine::RectTransform>();
-    rect.SetAnchors({0, 0}, {0, 0});
-    rect.SetPivot({0, 0});
-    rect.SetSizeDelta({200, 50});
-    auto& label = box.AddComponent<engine::TextLabel>();
-    label.SetFontSize(40);
+    LabelInBox fixture({200, 50});
+    engine::TextLabel& label = *fixture.label;
     label.SetAlignment(engine::TextAlignment::TopLeft);
     const engine::EstimatedTextMetrics metrics;
     for (const auto& c : cases) {
@@ -81,18 +90,8 @@ TEST(TextLabel, CentredTextWrapsEvenlyAndSideAlignedTextGreedily) {
         {"left", engine::TextAlignment::TopLeft, "aaaa bbbb cc", {"aaaa bbbb ", "cc"}, 0},
         {"right", engine::TextAlignment::Right, "aaaa bbbb cc", {"aaaa bbbb ", "cc"}, 20},
     };
-    engine::VirtualClock clock;
-    engine::Scene scene{clock};
-    auto& root = scene.CreateRoot("Canvas");
-    root.AddComponent<engine::Canvas>();
-    root.AddComponent<engine::RectTransform>();
-    auto& box = root.AddChild("Label");
-    auto& rect = box.AddComponent<engine::RectTransform>();
-    rect.SetAnchors({0, 0}, {0, 0});
-    rect.SetPivot({0, 0});
-    rect.SetSizeDelta({200, 200});
-    auto& label = box.AddComponent<engine::TextLabel>();
-    label.SetFontSize(40);
+    LabelInBox fixture({200, 200});
+    engine::TextLabel& label = *fixture.label;
     const engine::EstimatedTextMetrics metrics;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
