@@ -59,6 +59,14 @@ std::string ExpectMessage(FaultApp& app, const std::string& messageKey) {
            app.Scene().Platform().localization->GetLocalizedString("Translations", messageKey) + "\"\n";
 }
 
+// A manual install that fails: no saving cover and no result, the install page still shown.
+constexpr const char* kManualInstallStaysOnItsPage = R"(
+tap InstallScreen/installModManuallyButton
+wait 1
+expect inactive SavingScreen
+expect inactive InstallScreenResult
+expect active InstallScreen)";
+
 // Both installs fail on the install page, each with the message of `messageKey` in the chosen language.
 void ExpectNeitherInstallStages(FaultApp& app, const std::string& toInstallPage,
                                 const std::string& messageKey = "msg_install_failed") {
@@ -70,12 +78,7 @@ expect active UniversalMessage
 expect inactive InstallScreenResult
 )" + shown));
     EXPECT_TRUE(app.GetBackToMenu());
-    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModManuallyButton
-wait 1
-expect inactive SavingScreen
-expect inactive InstallScreenResult
-expect active InstallScreen
+    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + kManualInstallStaysOnItsPage + R"(
 expect active UniversalMessage
 )" + shown));
 }
@@ -415,12 +418,7 @@ TEST(FaultInjection, AFullDownloadFolderAsksTheUserToMakeRoom) {
     jvmtest::FullFileSystem full(app.downloads);
     if (!full.Mounted()) GTEST_SKIP() << "mounting a small file system takes root";
     // The pack is staged in the data folder, which has room; the plugin's save is what fails.
-    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + R"(
-tap InstallScreen/installModManuallyButton
-wait 1
-expect inactive SavingScreen
-expect inactive InstallScreenResult
-expect active InstallScreen
+    ASSERT_TRUE(app.Steps(std::string(kMenuToInstallPage) + kManualInstallStaysOnItsPage + R"(
 expect file addons/glow_ore_highlights.mcpack
 )" + ExpectMessage(app, "msg_no_space")));
     EXPECT_TRUE(app.GetBackToMenu());
