@@ -209,10 +209,11 @@ bool ReviewCard::Key(engine::NavKey key) {
             break;
         case NavKey::Left:
             // As the app's arrows: along the row, then on to the previous control; never round.
-            if (at == Control::Stars)
-                rating_ = std::max(rating_ - 1, std::min(rating_, 1));
-            else
+            if (at == Control::Stars) {
+                if (rating_ > 1) --rating_;
+            } else {
                 focus_ = at == Control::Submit ? Control::NotNow : Control::Stars;
+            }
             break;
         case NavKey::Right:
             if (at == Control::Stars)
