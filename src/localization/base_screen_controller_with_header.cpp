@@ -4,6 +4,7 @@
 #include "localization/base_screen_view_with_header.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/services.h"
+#include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/selectable.h"
 #include "platform/layout/fields.h"
 #include "platform/localization/locale.h"
@@ -81,8 +82,19 @@ engine::Routine BaseScreenControllerWithHeader::LanguageChangedJob() {
 
 void BaseScreenControllerWithHeader::ShowLanguageSelector() {
     soundsManager->PlayClick();
-    if (currentView != nullptr && currentView->LanguageSelector() != nullptr)
-        currentView->LanguageSelector()->SetActive(true);
+    if (currentView == nullptr || currentView->LanguageSelector() == nullptr) return;
+    // The keyboard's focus opens on the language in use, the choice a user who came to change it
+    // starts from.
+    if (auto* first = currentView->LanguageSelector()->GetComponent<engine::FirstFocus>()) {
+        const auto& selected = Platform().localization->SelectedLocale();
+        first->widget = nullptr;
+        for (const auto& entry : kLanguageButtons) {
+            engine::Button* button = currentView->*entry.button;
+            if (button && selected && selected->code == platform::localization::LanguageCode(entry.language))
+                first->widget = &button->Object();
+        }
+    }
+    currentView->LanguageSelector()->SetActive(true);
 }
 
 void BaseScreenControllerWithHeader::HideLanguageSelector() {

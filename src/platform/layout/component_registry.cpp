@@ -5,6 +5,7 @@
 
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/graphic.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
@@ -53,6 +54,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<engine::CanvasGroup>("CanvasGroup");
     registry.Register<engine::BoxCollider>("BoxCollider");
     registry.Register<engine::AudioSource>("AudioSource");
+    registry.Register<engine::FirstFocus>("FirstFocus");
 }
 
 }  // namespace layout

@@ -89,7 +89,7 @@ private:
 
 // The engine's widgets, under their names without namespace: RectTransform, Canvas, Image,
 // RawImage, TextLabel, Button (event onClick), Toggle (event onValueChanged), ScrollView,
-// CanvasGroup, BoxCollider, AudioSource.
+// CanvasGroup, BoxCollider, AudioSource, FirstFocus.
 void RegisterEngineComponents(ComponentRegistry& registry);
 
 }  // namespace layout

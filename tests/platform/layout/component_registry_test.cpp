@@ -13,7 +13,7 @@ namespace {
 using layout::ComponentRegistry;
 
 class Lamp : public engine::Component {
-  public:
+public:
     bool lit = false;
     void Switch() { lit = !lit; }
     static void Describe(layout::ComponentFields& f) {
@@ -24,10 +24,10 @@ class Lamp : public engine::Component {
 TEST(ComponentRegistry, EngineWidgetsAreRegisteredUnderTheirShortNamesWithTheirEvents) {
     ComponentRegistry registry;
     layout::RegisterEngineComponents(registry);
-    EXPECT_EQ(
-        registry.TypeNames(),
-        (std::vector<std::string>{"AudioSource", "BoxCollider", "Button", "Canvas", "CanvasGroup", "Image",
-                                  "RawImage", "RectTransform", "ScrollView", "TextLabel", "Toggle"}));
+    EXPECT_EQ(registry.TypeNames(),
+              (std::vector<std::string>{"AudioSource", "BoxCollider", "Button", "Canvas", "CanvasGroup",
+                                        "FirstFocus", "Image", "RawImage", "RectTransform", "ScrollView",
+                                        "TextLabel", "Toggle"}));
     for (auto& name : registry.TypeNames()) {
         SCOPED_TRACE(name);
         auto* entry = registry.Find(name);

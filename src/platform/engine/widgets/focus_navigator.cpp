@@ -7,6 +7,7 @@
 
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
 #include "platform/engine/widgets/selectable.h"
@@ -211,6 +212,22 @@ const GameObject* CoverOver(const Scene& scene, const Component& widget) {
     return cover;
 }
 
+// The widget that a FirstFocus names, among the reachable ones in `order`: of the FirstFocus
+// inside `within` (or anywhere, with null), the last in the scene whose widget is one of them and
+// lies inside the FirstFocus's object. Null when none names such a widget.
+Component* Named(const Scene& scene, const std::vector<Entry>& order, const GameObject* within) {
+    Component* named = nullptr;
+    for (Component* c : scene.AllComponents()) {
+        auto* first = dynamic_cast<FirstFocus*>(c);
+        if (!first || !first->widget || !first->IsActive()) continue;
+        if (within && !Holds(*within, &first->Object())) continue;
+        if (!Holds(first->Object(), first->widget)) continue;
+        for (const Entry& e : order)
+            if (&e.widget->Object() == first->widget) named = e.widget;
+    }
+    return named;
+}
+
 constexpr std::size_t kRemembered = 8;  // deeper than any chain of pages and pop-ups the app opens
 
 }  // namespace
@@ -233,7 +250,8 @@ void FocusNavigator::Press(Scene& scene, NavKey key) {
     if (order.empty()) return;
     auto at = std::find_if(order.begin(), order.end(), [&](const Entry& e) { return e.widget == current; });
     if (!current || at == order.end()) {
-        Set(order.front().widget);
+        Component* named = Named(scene, order, nullptr);
+        Set(named ? named : order.front().widget);
         ScrollIntoView(*focused_);
         return;
     }
@@ -300,12 +318,17 @@ Component* FocusNavigator::Current(const Scene& scene) {
             const GameObject* cover = CoverOver(scene, *lost);
             Remember(*lost, cover);
             if (!Return(scene) && cover) {
-                // A pop-up over the focus takes it, as a dialog focuses its first control.
-                for (const Entry& e : Ordered(scene)) {
-                    if (!Holds(*cover, &e.widget->Object())) continue;
-                    Set(e.widget);
-                    ScrollIntoView(*e.widget);
-                    break;
+                // A pop-up over the focus takes it, as a dialog focuses its first control (or the
+                // one it names).
+                const std::vector<Entry> order = Ordered(scene);
+                Component* first = Named(scene, order, cover);
+                for (const Entry& e : order) {
+                    if (first || !Holds(*cover, &e.widget->Object())) continue;
+                    first = e.widget;
+                }
+                if (first) {
+                    Set(first);
+                    ScrollIntoView(*first);
                 }
             }
             return focused_;

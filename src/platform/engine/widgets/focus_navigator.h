@@ -4,7 +4,8 @@
 // and inside a pop-up without knowing either. A focused widget that stops being reachable (covered,
 // its page left) is remembered, innermost last, and while the keyboard is in use the focus comes back
 // to it as soon as it is reachable again; a pop-up that covers the focus gives its first widget the
-// focus at once, while a page that is shown starts without focus until a key or a return. A pointer
+// focus at once (or the one its FirstFocus names), while a page that is shown starts without focus
+// until a key or a return, which focuses its first widget (or the named one). A pointer
 // press puts the focus away and forgets what was remembered. It never draws; the desktop host draws
 // the ring around Focused().
 #pragma once
@@ -30,7 +31,8 @@ public:
     // Moves or uses the focus. Next/Previous go through the widgets in reading order (top to
     // bottom, then left to right) and wrap around; Up/Down go to the nearest widget of the row
     // above or below; Left/Right to the neighbour in the row, else the previous or next widget.
-    // Without a focus, any key focuses the first widget. Scroll views scroll the new focus into view.
+    // Without a focus, any key focuses the first widget (or the one a FirstFocus names). Scroll views
+    // scroll the new focus into view.
     // A scroll view of text on the way up or down (between the focus and the next widget that way)
     // scrolls by a step instead, until it reaches its end; then the focus moves on.
     void Press(Scene& scene, NavKey key);

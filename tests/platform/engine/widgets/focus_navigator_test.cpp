@@ -9,6 +9,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/graphic.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
@@ -314,6 +315,40 @@ TEST_F(FocusOnPage, APopUpTakesTheFocusKeepsItInsideAndGivesItBackWhenItCloses) 
     popup->SetActive(false);
     scene.RunFrame();
     EXPECT_EQ(FocusedName(), "A");
+}
+
+TEST_F(FocusOnPage, AFirstFocusNamesWhereAPopUpOrAPageStartsUnlessItNamesNoReachableWidgetInside) {
+    struct Case {
+        const char* name;
+        GameObject* holder;  // where the FirstFocus sits
+        const char* widget;  // the path it names, or null
+        const char* pageFirst;
+        const char* popupFirst;
+    } cases[] = {
+        {"nothing named", nullptr, nullptr, "Back", "Cancel"},
+        {"the pop-up names Ok", popup, "Popup/Ok", "Back", "Ok"},
+        {"the pop-up names a page's widget", popup, "Page/B", "Back", "Cancel"},
+        {"the page names B", &Get("Page"), "Page/B", "B", "Cancel"},
+        {"the page names what takes no taps", &Get("Page"), "Page/List", "Back", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirstFocus* first = nullptr;
+        if (c.holder) {
+            first = &c.holder->AddComponent<FirstFocus>();
+            first->widget = &Get(c.widget);
+        }
+        focus.Clear();
+        Press(NavKey::Down);
+        EXPECT_EQ(FocusedName(), c.pageFirst) << "the first key on the page";
+        popup->SetActive(true);
+        scene.RunFrame();
+        EXPECT_EQ(FocusedName(), c.popupFirst) << "the pop-up over the focus";
+        popup->SetActive(false);
+        scene.RunFrame();
+        EXPECT_EQ(FocusedName(), c.pageFirst) << "back where it was";
+        if (first) first->widget = nullptr;
+    }
 }
 
 TEST_F(FocusOnPage, ALeftPageHasItsFocusBackWhenItIsShownAgainInnermostFirst) {
