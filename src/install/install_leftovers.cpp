@@ -4,17 +4,21 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "install/game_pack_scan.h"
 #include "install/pack_manifest.h"
@@ -60,6 +64,13 @@ bool IsPluginAside(const std::string& name) {
 // folder itself under the temporary name, which records nowhere where it came from.
 bool IsOldPluginAside(const std::string& name) {
     return IsPluginName(name, ".old");
+}
+
+// ".mcplugin-<uuid>.import": the importer's record of an import of several packs, in the game's data
+// folder, written before its first rename and removed once the import held (PackImporter.java has its
+// format).
+bool IsPluginRecord(const std::string& name) {
+    return IsPluginName(name, ".import");
 }
 
 // "<pack>.tmp-<pid>-<n>": a staging write (FileSystem::WriteAllBytes); its writer's pid is in the name.
@@ -143,14 +154,117 @@ AsideFate FateOf(const fs::path& copy, const std::string& gameDir, std::optional
     return AsideFate::Keep;
 }
 
-// Only entries moved aside a minute before `before` are judged: an import under way in another process
-// keeps its own for the moments between its renames and of its read-back, and may still put it back.
-bool MovedAsideBefore(const fs::path& aside, fs::file_time_type before) {
+// Only entries moved aside (or records written) a minute before `before` are judged: an import under
+// way in another process keeps its own for the moments between its renames and of its read-back, and
+// may still put them back.
+bool SettledBefore(const fs::path& path, fs::file_type kind, fs::file_time_type before) {
     constexpr auto kUnderWay = std::chrono::minutes(1);
     std::error_code error;
-    if (fs::symlink_status(aside, error).type() != fs::file_type::directory || error) return false;
-    const auto changed = StatusChangeTime(aside);
+    if (fs::symlink_status(path, error).type() != kind || error) return false;
+    const auto changed = StatusChangeTime(path);
     return changed && *changed < before - kUnderWay;
+}
+
+bool MovedAsideBefore(const fs::path& aside, fs::file_time_type before) {
+    return SettledBefore(aside, fs::file_type::directory, before);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory && !error;
+}
+
+struct RecordedPack {
+    std::string kind;                          // "resource_packs" or "behavior_packs"
+    std::string folder;                        // the pack's folder in it
+    std::string staging;                       // the staging folder its new copy was unpacked into
+    unsigned long long device = 0, inode = 0;  // that folder's, which the new copy keeps once renamed
+    std::string aside;                         // the aside folder of its earlier copy; empty: it had none
+};
+
+struct ImportRecord {
+    std::vector<std::string> madeKinds;  // kind folders the import made
+    std::vector<RecordedPack> packs;
+};
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const auto tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+bool IsKindFolder(std::string_view name) {
+    return name == "resource_packs" || name == "behavior_packs";
+}
+
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool ParseNumber(std::string_view text, unsigned long long& value) {
+    const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed == std::errc() && end == text.data() + text.size();
+}
+
+// Nullopt for a record cut before its last line (the import made no rename yet) or one that is not the
+// importer's.
+std::optional<ImportRecord> ParseRecord(std::string_view text) {
+    ImportRecord record;
+    bool first = true, ended = false;
+    for (std::size_t start = 0; start < text.size() && !ended;) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) return std::nullopt;  // the last line has its line break
+        const auto line = text.substr(start, end - start);
+        start = end + 1;
+        const auto fields = Fields(line);
+        if (first) {
+            if (line != "mcplugin import 1") return std::nullopt;
+            first = false;
+        } else if (line == "end") {
+            ended = start == text.size();
+        } else if (fields.size() == 2 && fields[0] == "made" && IsKindFolder(fields[1])) {
+            record.madeKinds.emplace_back(fields[1]);
+        } else if (fields.size() == 7 && fields[0] == "pack" && IsKindFolder(fields[1]) &&
+                   IsPlainName(fields[2]) && IsPluginPart(std::string(fields[3])) &&
+                   (fields[6] == "-" || IsPluginAside(std::string(fields[6])))) {
+            RecordedPack pack{std::string(fields[1]),
+                              std::string(fields[2]),
+                              std::string(fields[3]),
+                              0,
+                              0,
+                              fields[6] == "-" ? std::string() : std::string(fields[6])};
+            if (!ParseNumber(fields[4], pack.device) || !ParseNumber(fields[5], pack.inode))
+                return std::nullopt;
+            record.packs.push_back(std::move(pack));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!ended) return std::nullopt;
+    return record;
+}
+
+// The folder at `target` is the new copy this import renamed there: the very folder it was unpacked
+// into, not one that a later import (or anything else) put there since. Its inode number alone would
+// not tell, as a folder made after that one went may be given the same number: the import made its
+// staging folder before it wrote its record (`written`, the record's last change), and a later folder
+// was born after that. Where the file system keeps no birth time nothing passes for the new copy.
+bool IsNewCopy(const fs::path& target, const RecordedPack& pack, const timespec& written) {
+    struct statx info {};
+    if (pack.inode == 0 || ::statx(AT_FDCWD, target.c_str(), AT_SYMLINK_NOFOLLOW,
+                                   STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0)
+        return false;
+    const auto born = info.stx_btime;
+    const bool bornBefore =
+        born.tv_sec < written.tv_sec || (born.tv_sec == written.tv_sec && born.tv_nsec <= written.tv_nsec);
+    return (info.stx_mask & STATX_BTIME) != 0 && S_ISDIR(info.stx_mode) &&
+           static_cast<unsigned long long>(makedev(info.stx_dev_major, info.stx_dev_minor)) == pack.device &&
+           info.stx_ino == pack.inode && bornBefore;
 }
 
 // The one folder (never a link) that an aside folder holds: the earlier copy under its own name.
@@ -179,6 +293,68 @@ bool RenameToFreeName(const fs::path& from, const fs::path& to) {
     return (errno == EINVAL || errno == ENOSYS) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Undoes an import that a record names, newest pack first, as the importer's own undo would have: its
+// unpacked copies go, a new copy in place is taken out, and an earlier copy goes back where it came
+// from. A pack whose folder something else has taken since (a later import of it that held) keeps it,
+// and its earlier copy is left to the rule for aside folders.
+void RollBack(const fs::path& game, const ImportRecord& record, const timespec& written,
+              LeftoverCleanUp& done) {
+    std::error_code error;
+    for (auto pack = record.packs.rbegin(); pack != record.packs.rend(); ++pack) {
+        const fs::path kind = game / pack->kind;
+        const fs::path staging = kind / pack->staging;
+        const fs::path target = kind / pack->folder;
+        if (IsFolder(staging) && fs::remove_all(staging, error) != static_cast<std::uintmax_t>(-1) && !error)
+            ++done.removed;
+        // Out under the staging name first, so that the game never sees half a folder at the pack's name.
+        if (IsNewCopy(target, *pack, written) && !IsFolder(staging) &&
+            ::rename(target.c_str(), staging.c_str()) == 0 &&
+            fs::remove_all(staging, error) != static_cast<std::uintmax_t>(-1) && !error)
+            ++done.removed;
+        if (pack->aside.empty()) continue;
+        const fs::path aside = kind / pack->aside;
+        const fs::path copy = aside / pack->folder;
+        if (IsFolder(copy) && RenameToFreeName(copy, target)) done.restored.push_back(target.string());
+        if (IsFolder(aside) && fs::is_empty(aside, error) && fs::remove(aside, error)) ++done.removed;
+    }
+    for (const auto& made : record.madeKinds) {
+        const fs::path kind = game / made;
+        if (IsFolder(kind) && fs::is_empty(kind, error)) fs::remove(kind, error);
+    }
+}
+
+// The records in the game's data folder: those settled are rolled back and removed; the aside and
+// staging folders of those still under way are added to `underWay`, for no other rule to touch.
+void RollBackRecordedImports(const fs::path& game, fs::file_time_type before, LeftoverCleanUp& done,
+                             std::set<fs::path>& underWay) {
+    std::error_code error;
+    for (fs::directory_iterator it(game, error), end; !error && it != end; it.increment(error)) {
+        const fs::path path = it->path();
+        if (!IsPluginRecord(path.filename().string())) continue;
+        std::error_code statError;
+        if (fs::symlink_status(path, statError).type() != fs::file_type::regular || statError) continue;
+        std::optional<ImportRecord> record;
+        try {
+            record = ParseRecord(platform::FileSystem::ReadAllText(path.string(), 1 << 20,
+                                                                   platform::FileSystem::Links::Refuse));
+        } catch (const std::exception&) {
+            continue;  // unreadable: it stays, and so does all it names
+        }
+        if (!SettledBefore(path, fs::file_type::regular, before)) {
+            if (!record) continue;
+            for (const auto& pack : record->packs) {
+                underWay.insert(game / pack.kind / pack.staging);
+                if (!pack.aside.empty()) underWay.insert(game / pack.kind / pack.aside);
+            }
+            continue;
+        }
+        struct stat info {};
+        if (record && ::lstat(path.c_str(), &info) == 0) RollBack(game, *record, info.st_mtim, done);
+        std::error_code removeError;
+        if (fs::remove(path, removeError)) ++done.removed;
+    }
+}
+
 }  // namespace
 
 LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_time_type before) {
@@ -191,9 +367,13 @@ LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_
     });
     if (folders.gameDataDir.empty()) return done;
     const fs::path game(folders.gameDataDir);
+    // A recorded import of several packs is undone whole first; what it leaves is judged as the rest.
+    std::set<fs::path> underWay;
+    RollBackRecordedImports(game, before, done, underWay);
     std::optional<GameScan> scan;
     // One listing of each folder serves all of the importer's leftovers in it.
     const auto stale = [&](const fs::path& path, const std::string& name) {
+        if (underWay.contains(path)) return false;
         if (IsPluginPart(name)) return ChangedBefore(path, fs::file_type::directory, before);
         if (IsOldPluginAside(name))
             return MovedAsideBefore(path, before) &&

@@ -3,13 +3,17 @@
 #include "install/install_leftovers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -180,6 +184,164 @@ TEST(InstallLeftovers, AMovedAsideCopyGoesOnceItsPackIsInTheGameAgainAndOtherwis
     EXPECT_TRUE(fs::is_empty(game / "resource_packs" / "my_pack"));
     EXPECT_EQ(done.removed, removed + 1);
     EXPECT_EQ(done.restored, restored);
+}
+
+// A pack folder with a texture and, unless `manifest` is empty, that manifest.
+void MakePack(const fs::path& folder, const std::string& manifest) {
+    fs::create_directories(folder / "textures");
+    std::ofstream(folder / "textures" / "a.png") << "png";
+    if (!manifest.empty()) std::ofstream(folder / "manifest.json") << manifest;
+}
+
+std::string ManifestOf(const std::string& uuid, int major) {
+    return R"({"format_version": 2, "header": {"uuid": ")" + uuid + R"(", "version": [)" +
+           std::to_string(major) + ", 0, 0]}}";
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every entry under `root` by relative path: a file's bytes, or "<dir>".
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        tree[fs::relative(entry.path(), root).string()] = entry.is_directory() ? "<dir>" : Read(entry.path());
+    return tree;
+}
+
+// Waits until a file made now is later than `file`'s last change (the file system's clock moves on in
+// ticks), so that what is made from here on is told apart from it by time.
+void WaitForTheClockToPass(const fs::path& file) {
+    const fs::path probe = file.parent_path() / "clock-probe";
+    for (;;) {
+        std::ofstream(probe) << "t";
+        const bool passed = fs::last_write_time(probe) > fs::last_write_time(file);
+        fs::remove(probe);
+        if (passed) return;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+std::string PluginName(int n, const char* suffix) {
+    return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + suffix;
+}
+
+// What an import of two packs killed between its renames leaves: the resource pack's new copy in
+// place (its earlier one aside), the behaviour pack's earlier copy aside and its new copy unpacked
+// beside it, and the record naming both, written before the first rename.
+TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileUnderWay) {
+    const std::string rp = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
+    const std::string bp = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
+    struct Case {
+        const char* name;
+        bool settled;     // the record was written over a minute before the start
+        bool superseded;  // a later import of both packs held after the kill
+    } cases[] = {
+        {"settled", true, false},
+        {"under way in another process", false, false},
+        {"settled, and since installed again", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder root;
+        const fs::path game = fs::path(root.Path()) / "game";
+        const fs::path resources = game / "resource_packs", behaviour = game / "behavior_packs";
+        MakePack(resources / "castle_RP", ManifestOf(rp, 1));
+        MakePack(behaviour / "castle_BP", ManifestOf(bp, 1));
+        const auto before = Tree(game);
+
+        // The import: both unpacked, the record written, then the renames up to the kill.
+        const fs::path rpStaging = resources / PluginName(1, ".part"),
+                       bpStaging = behaviour / PluginName(2, ".part");
+        const fs::path rpAside = resources / PluginName(3, ".aside"),
+                       bpAside = behaviour / PluginName(4, ".aside");
+        MakePack(rpStaging, ManifestOf(rp, 2));
+        MakePack(bpStaging, ManifestOf(bp, 2));
+        fs::create_directories(rpAside);
+        fs::create_directories(bpAside);
+        struct stat rpInfo {
+        }, bpInfo{};
+        ASSERT_EQ(::lstat(rpStaging.c_str(), &rpInfo), 0);
+        ASSERT_EQ(::lstat(bpStaging.c_str(), &bpInfo), 0);
+        const auto line = [](const char* kind, const char* folder, const fs::path& staging,
+                             const struct stat& info, const fs::path& aside) {
+            return std::string("pack\t") + kind + "\t" + folder + "\t" + staging.filename().string() + "\t" +
+                   std::to_string(info.st_dev) + "\t" + std::to_string(info.st_ino) + "\t" +
+                   aside.filename().string() + "\n";
+        };
+        std::ofstream(game / PluginName(5, ".import"))
+            << "mcplugin import 1\n"
+            << line("resource_packs", "castle_RP", rpStaging, rpInfo, rpAside)
+            << line("behavior_packs", "castle_BP", bpStaging, bpInfo, bpAside) << "end\n";
+        WaitForTheClockToPass(game / PluginName(5, ".import"));
+        fs::rename(resources / "castle_RP", rpAside / "castle_RP");
+        fs::rename(rpStaging, resources / "castle_RP");
+        fs::rename(behaviour / "castle_BP", bpAside / "castle_BP");
+        if (c.superseded) {
+            // Its own folders, not the killed import's: the later import replaced the new copy.
+            fs::remove_all(resources / "castle_RP");
+            MakePack(resources / "castle_RP", ManifestOf(rp, 3));
+            MakePack(behaviour / "castle_BP", ManifestOf(bp, 3));
+        }
+        const auto now = fs::file_time_type::clock::now();
+        // Unpacked long before this start: only the record can tell that its import is under way.
+        fs::last_write_time(bpStaging, now - 1h);
+        const auto killed = Tree(game);
+
+        const auto done =
+            install::RemoveInstallLeftovers({"", "", game.string()}, c.settled ? now + 1h : now);
+
+        if (!c.settled) {
+            EXPECT_EQ(Tree(game), killed);
+            EXPECT_EQ(done.removed, 0u);
+            continue;
+        }
+        if (c.superseded) {
+            // The later import is kept whole; what the killed one left goes.
+            EXPECT_EQ(Read(resources / "castle_RP" / "manifest.json"), ManifestOf(rp, 3));
+            EXPECT_EQ(Read(behaviour / "castle_BP" / "manifest.json"), ManifestOf(bp, 3));
+            EXPECT_EQ(Listing(resources), std::vector<std::string>{"castle_RP"});
+            EXPECT_EQ(Listing(behaviour), std::vector<std::string>{"castle_BP"});
+            EXPECT_EQ(Listing(game), (std::vector<std::string>{"behavior_packs", "resource_packs"}));
+            EXPECT_TRUE(done.restored.empty());
+            continue;
+        }
+        EXPECT_EQ(Tree(game), before);
+        EXPECT_EQ(done.restored, (std::vector<std::string>{(behaviour / "castle_BP").string(),
+                                                           (resources / "castle_RP").string()}));
+    }
+}
+
+// A record that does not end with its last line was cut while it was written, before any rename: it
+// goes, and it rolls nothing back. Nor does one that is not the importer's.
+TEST(InstallLeftovers, ARecordCutShortOrOfAnotherFormIsRemovedAndActedOnByNoOne) {
+    testsupport::TempFolder root;
+    const fs::path game = fs::path(root.Path()) / "game";
+    const fs::path kind = game / "resource_packs";
+    MakePack(kind / "castle", ManifestOf("5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f", 1));
+    const std::string pack = "pack\tresource_packs\tcastle\t" + PluginName(1, ".part") + "\t1\t2\t-\n";
+    std::ofstream(game / PluginName(2, ".import")) << "mcplugin import 1\n" << pack;
+    std::ofstream(game / PluginName(3, ".import")) << "mcplugin import 1\n" << pack << "end";
+    std::ofstream(game / PluginName(4, ".import")) << "mcplugin import 1\npack\tresource_packs\t../castle\t"
+                                                   << PluginName(1, ".part") << "\t1\t2\t-\nend\n";
+    const auto before = Tree(kind);
+
+    const auto done =
+        install::RemoveInstallLeftovers({"", "", game.string()}, fs::file_time_type::clock::now() + 1h);
+
+    EXPECT_EQ(Listing(game), std::vector<std::string>{"resource_packs"});
+    EXPECT_EQ(done.removed, 3u);
+    EXPECT_EQ(Tree(kind), before);
 }
 
 TEST(InstallLeftovers, MissingFoldersAndLinksAreLeftAlone) {

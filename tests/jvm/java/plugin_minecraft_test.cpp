@@ -1,12 +1,16 @@
 // The companion plugin (java/com/mcpe/mcplugin) driven through the same JNI layer the app uses.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "platform/java/java_interface_proxy.h"
 #include "platform/java/jvm.h"
 #include "support/stored_zip.h"
+
+extern char** environ;
 
 namespace {
 
@@ -81,10 +87,12 @@ public:
             action_(std::get<std::string>(args[0]));
     }
 
-    // Installs `hook` in the importer as the hook `name` (null removes it).
-    static void Install(const JavaInterfaceProxy* hook, const char* name = "afterRename") {
+    // Installs `hook` in the importer (or another class of the plugin) as the hook `name` (null
+    // removes it).
+    static void Install(const JavaInterfaceProxy* hook, const char* name = "afterRename",
+                        const char* owner = "com/mcpe/mcplugin/PackImporter") {
         JNIEnv* env = platform::java::Jvm::Get().Env();
-        jclass importer = env->FindClass("com/mcpe/mcplugin/PackImporter");
+        jclass importer = env->FindClass(owner);
         ASSERT_NE(importer, nullptr);
         jfieldID field = env->GetStaticFieldID(importer, name, "Ljava/util/function/Consumer;");
         ASSERT_NE(field, nullptr);
@@ -684,6 +692,264 @@ TEST_F(PluginMinecraftTest, AnImportKilledBetweenItsRenamesLeavesWhatTheNextStar
     EXPECT_EQ(done.removed, 1u);
     EXPECT_EQ(done.restored, std::vector<std::string>{(killed / "behavior_packs" / "castle").string()});
     EXPECT_EQ(Tree(killed), before);
+}
+
+// What the importer forces and renames, in order, and whether the report had come by then; removed
+// from the importer when the test ends.
+struct ImportSteps {
+    struct Step {
+        std::string what;           // "file PATH", "folder PATH", "aside PATH", "place PATH"
+        bool reported;              // the plugin had reported by then
+        bool asidesLeft;            // an aside folder of the import was still on disk
+        std::size_t unpackedFiles;  // files in the staging folders then
+    };
+    std::vector<Step> steps;
+
+    ImportSteps(const std::shared_ptr<ProxyProbe>& probe, const fs::path& gameData) {
+        const auto record = [this, probe, gameData](const std::string& what) {
+            bool asides = false;
+            std::size_t files = 0;
+            for (const char* kind : {"resource_packs", "behavior_packs"}) {
+                if (!fs::exists(gameData / kind)) continue;
+                for (const auto& name : Listing(gameData / kind)) {
+                    asides |= name.ends_with(".aside");
+                    if (!name.ends_with(".part")) continue;
+                    for (const auto& entry : fs::recursive_directory_iterator(gameData / kind / name))
+                        files += entry.is_regular_file() ? 1 : 0;
+                }
+            }
+            steps.push_back({what, !probe->Calls().empty(), asides, files});
+        };
+        sync =
+            JavaInterfaceProxy::Create<AfterRenameHook>([record](const fs::path& p) { record(p.string()); });
+        aside = JavaInterfaceProxy::Create<AfterRenameHook>(
+            [record](const fs::path& p) { record("aside " + p.string()); });
+        place = JavaInterfaceProxy::Create<AfterRenameHook>(
+            [record](const fs::path& p) { record("place " + p.string()); });
+        AfterRenameHook::Install(sync.get(), "afterForce", "com/mcpe/mcplugin/DiskSync");
+        AfterRenameHook::Install(aside.get(), "afterMoveAside");
+        AfterRenameHook::Install(place.get(), "afterPutInPlace");
+    }
+    ~ImportSteps() {
+        AfterRenameHook::Install(nullptr, "afterForce", "com/mcpe/mcplugin/DiskSync");
+        AfterRenameHook::Install(nullptr, "afterMoveAside");
+        AfterRenameHook::Install(nullptr, "afterPutInPlace");
+    }
+
+    // The index of the first step that is `what`, or -1.
+    int Find(const std::string& what) const {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].what == what) return static_cast<int>(i);
+        return -1;
+    }
+    int FirstRename() const {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].what.starts_with("aside ") || steps[i].what.starts_with("place "))
+                return static_cast<int>(i);
+        return -1;
+    }
+    int LastRename() const {
+        int last = -1;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].what.starts_with("aside ") || steps[i].what.starts_with("place "))
+                last = static_cast<int>(i);
+        return last;
+    }
+
+    std::shared_ptr<AfterRenameHook> sync, aside, place;
+};
+
+// A success is on disk when it is reported: each unpacked file and folder is forced before the first
+// rename (all written first, then all forced), each pack folder's entry after the last rename, and
+// the earlier copies are removed only after that. An import of several packs also forces its record
+// and the game's folder before its first rename, and the record's removal before its report.
+TEST_F(PluginMinecraftTest, AnImportIsForcedToDiskBeforeItIsReported) {
+    struct Case {
+        const char* name;
+        std::vector<testsupport::ZipItem> entries;
+        std::map<std::string, std::string>
+            packFolders;  // archive folder -> the pack's folder, below the game
+    } cases[] = {
+        {"a pack over its earlier copy",
+         {{"manifest.json", PackManifest(1, "data", "2, 0, 0")},
+          {"a/b/deep.txt", "deep"},
+          {"top.txt", "top"}},
+         {{"", "behavior_packs/castle"}}},
+        {"an add-on of two packs, new kind folders",
+         {{"RP/manifest.json", PackManifest(2, "resources")},
+          {"RP/textures/", ""},
+          {"RP/textures/a.png", "a"},
+          {"BP/manifest.json", PackManifest(3, "data")},
+          {"BP/items/food.json", "{}"}},
+         {{"RP/", "resource_packs/castle_RP"}, {"BP/", "behavior_packs/castle_BP"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->calls.clear();
+        fs::remove_all(gameData);
+        if (c.packFolders.size() == 1)
+            WriteBytes(gameData / "behavior_packs" / "castle" / "manifest.json", PackManifest(1, "data"));
+        fs::create_directories(gameData);
+        fs::path pack = staged / (c.packFolders.size() == 1 ? "castle.mcpack" : "castle.mcaddon");
+        WriteStoredZip(pack, c.entries);
+        std::optional<ImportSteps> steps(std::in_place, probe, gameData);
+
+        ApplyMod(pack, "");
+        ExpectOnlySuccess();
+        const auto recorded = steps->steps;
+        const int firstRename = steps->FirstRename(), lastRename = steps->LastRename();
+        steps.reset();
+
+        ASSERT_GE(firstRename, 0);
+        for (const auto& step : recorded) EXPECT_FALSE(step.reported) << step.what;
+        // Each unpacked file and folder forced before the first rename, under its staging folder.
+        std::vector<std::string> before, unpackedFiles, unpackedFolders;
+        for (int i = 0; i < firstRename; ++i) before.push_back(recorded[i].what);
+        for (const auto& [prefix, folder] : c.packFolders) {
+            for (const auto& [path, bytes] : Tree(gameData / folder)) {
+                const bool isFolder = bytes == "<dir>";
+                (isFolder ? unpackedFolders : unpackedFiles).push_back(fs::path(folder).parent_path() / path);
+            }
+            unpackedFolders.push_back(fs::path(folder).parent_path());  // the staging folder itself
+        }
+        std::size_t files = 0, folders = 0;
+        for (const auto& what : before) {
+            const bool file = what.starts_with("file ");
+            const fs::path path = what.substr(file ? 5 : 7);
+            const auto relative = fs::relative(path, gameData);
+            // kind/.mcplugin-<uuid>.part/rest -> kind/rest
+            auto it = relative.begin();
+            fs::path kind = *it++;
+            if (it == relative.end() || !it->string().ends_with(".part")) continue;
+            fs::path rest = kind;
+            for (++it; it != relative.end(); ++it) rest /= *it;
+            const auto& expected = file ? unpackedFiles : unpackedFolders;
+            EXPECT_NE(std::find(expected.begin(), expected.end(), rest.string()), expected.end()) << what;
+            ++(file ? files : folders);
+        }
+        // All of them written before the first was forced.
+        EXPECT_EQ(recorded.front().unpackedFiles, unpackedFiles.size());
+        EXPECT_EQ(files, unpackedFiles.size());
+        EXPECT_EQ(folders, unpackedFolders.size());
+        // Each pack folder's entry after the last rename, the earlier copy still aside.
+        for (const auto& [prefix, folder] : c.packFolders) {
+            const int at = [&] {
+                for (std::size_t i = 0; i < recorded.size(); ++i)
+                    if (recorded[i].what == "folder " + (gameData / folder).parent_path().string())
+                        return static_cast<int>(i);
+                return -1;
+            }();
+            EXPECT_GT(at, lastRename) << folder;
+            if (c.packFolders.size() == 1 && at >= 0) {
+                EXPECT_TRUE(recorded[at].asidesLeft);
+            }
+        }
+        if (c.packFolders.size() > 1) {
+            // The record, then the game's folder, before the first rename; the game's folder again last.
+            const std::string gameFolder = "folder " + gameData.string();
+            int record = -1, gameBefore = -1;
+            for (int i = 0; i < firstRename; ++i) {
+                if (recorded[i].what.starts_with("file " + gameData.string() + "/.mcplugin-") &&
+                    recorded[i].what.ends_with(".import"))
+                    record = i;
+                if (recorded[i].what == gameFolder) gameBefore = i;
+            }
+            EXPECT_GE(record, 0);
+            EXPECT_GT(gameBefore, record);
+            EXPECT_EQ(recorded.back().what, gameFolder);
+        }
+        EXPECT_FALSE(recorded.back().reported);
+        // After the report the earlier copy and the record are gone.
+        for (const auto& name : Listing(gameData)) EXPECT_FALSE(name.starts_with(".mcplugin-")) << name;
+        for (const auto& [prefix, folder] : c.packFolders)
+            EXPECT_EQ(Listing((gameData / folder).parent_path()),
+                      std::vector<std::string>{fs::path(folder).filename().string()});
+    }
+}
+
+// Runs the importer in a VM of its own that stops dead at its `step`th step (ImportKiller.java);
+// returns its exit status (86: stopped there, 0: the import was done first).
+int ImportStoppedAt(const fs::path& pack, const fs::path& gameData, int step) {
+    std::vector<std::string> all = {ADDON_JAVA,
+                                    "-Xshare:auto",
+                                    "-cp",
+                                    std::string(ADDON_PLUGIN_JAR) + ":" + ADDON_IMPORT_KILLER_JAR,
+                                    "com.mcpe.mcplugin.ImportKiller",
+                                    pack.string(),
+                                    gameData.string(),
+                                    std::to_string(step)};
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An import of two packs stopped dead at any of its steps (each sync, each move aside, each rename
+// into place) leaves what the next start's clean-up rolls back whole, to the game's folders exactly as
+// they were; stopped after its last step, when its record's removal is forced, it is done, and the
+// clean-up keeps it.
+TEST_F(PluginMinecraftTest, AnAddonImportStoppedDeadAtAnyStepIsRolledBackWholeByTheNextStart) {
+    struct Case {
+        const char* name;
+        bool behaviourEarlier;  // the game holds an earlier copy of the second pack too
+    } cases[] = {{"both packs over earlier copies", true}, {"the second pack new to the game", false}};
+    fs::path pack = staged / "castle.mcaddon";
+    WriteStoredZip(pack, {{"RP/manifest.json", PackManifest(2, "resources", "2, 0, 0")},
+                          {"RP/textures/new.png", "new resources"},
+                          {"BP/manifest.json", PackManifest(1, "data", "2, 0, 0")},
+                          {"BP/items/food.json", "new behaviour"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setUp = [&] {
+            fs::remove_all(gameData);
+            WriteBytes(gameData / "resource_packs" / "castle_RP" / "manifest.json",
+                       PackManifest(2, "resources"));
+            WriteBytes(gameData / "resource_packs" / "castle_RP" / "old.txt", "old resources");
+            if (c.behaviourEarlier) {
+                WriteBytes(gameData / "behavior_packs" / "castle_BP" / "manifest.json",
+                           PackManifest(1, "data"));
+                WriteBytes(gameData / "behavior_packs" / "castle_BP" / "old.txt", "old behaviour");
+            }
+            return Tree(gameData);
+        };
+        std::vector<std::map<std::string, std::string>> afterCleanUp;  // by step, from 1
+        int done = 0;
+        for (int step = 1; step <= 60 && done == 0; ++step) {
+            SCOPED_TRACE(step);
+            setUp();
+            const int status = ImportStoppedAt(pack, gameData, step);
+            if (status == 0) {
+                done = step;
+                break;
+            }
+            ASSERT_EQ(status, 86);
+            install::RemoveInstallLeftovers({"", "", gameData.string()},
+                                            fs::file_time_type::clock::now() + std::chrono::hours(1));
+            afterCleanUp.push_back(Tree(gameData));
+        }
+        ASSERT_GT(done, 0);
+        // The import done, and the clean-up after it.
+        install::RemoveInstallLeftovers({"", "", gameData.string()},
+                                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+        const auto imported = Tree(gameData);
+        EXPECT_EQ(ReadBytes(gameData / "resource_packs" / "castle_RP" / "textures" / "new.png"),
+                  "new resources");
+        EXPECT_EQ(ReadBytes(gameData / "behavior_packs" / "castle_BP" / "items" / "food.json"),
+                  "new behaviour");
+        // Four files, four folders, the record, the game's folder, three or four renames, two pack
+        // folders, the game's folder: the last of them after the import held.
+        EXPECT_EQ(done - 1, c.behaviourEarlier ? 17 : 16);
+        const auto before = setUp();
+        for (int step = 1; step < done - 1; ++step)
+            EXPECT_EQ(afterCleanUp[step - 1], before) << "stopped at step " << step;
+        ASSERT_GE(done, 2);
+        EXPECT_EQ(afterCleanUp[done - 2], imported) << "stopped after the record's removal was forced";
+    }
 }
 
 TEST_F(PluginMinecraftTest, ADeeplyNestedManifestIsReportedAsAnError) {

@@ -3,6 +3,8 @@ package com.mcpe.mcplugin;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.FileVisitResult;
 import java.nio.file.Files;
@@ -15,6 +17,7 @@ import java.nio.file.attribute.BasicFileAttributes;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.HashSet;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Objects;
@@ -31,6 +34,8 @@ import java.util.zip.ZipFile;
  * beside its target, renamed into place, and its manifest read back; if any step of any pack fails,
  * every pack is put back as it was and nothing new is left in the game's folders. It never lets one
  * pack take the folder of another: a folder is replaced only by a pack with the same header uuid.
+ * Success is reported only once the import is on disk: every unpacked file and folder is forced before
+ * the first rename, and the pack folders' entries after the last; an earlier copy goes only after that.
  *
  * <p>Temporary folders live beside their targets and are named {@code .mcplugin-<uuid>.part} (a pack
  * being unpacked, or a new copy being taken out again) and {@code .mcplugin-<uuid>.aside} (a folder
@@ -39,6 +44,17 @@ import java.util.zip.ZipFile;
  * folders, and anything that cleans up after a killed import may remove names of exactly this form, or
  * put an earlier copy back under the name its aside folder holds it by. Earlier versions moved the
  * copy itself to {@code .mcplugin-<uuid>.old}, which recorded no name.
+ *
+ * <p>An import of several packs is recorded before it unpacks anything, and the record forced before
+ * its first rename, so that a process killed at any step can be rolled back whole:
+ * {@code .mcplugin-<uuid>.import} in the game's data folder, UTF-8 text of a first line
+ * {@code mcplugin import 1}, then lines of fields split by tabs: {@code made} and a kind folder, for
+ * each kind folder the import made; {@code pack} for each pack, with its kind folder, its folder name,
+ * its staging folder's name, that staging folder's device and inode numbers (by which its new copy is
+ * known once renamed) and its aside folder's name, or {@code -} when it had no earlier copy; and a last
+ * line {@code end}. A record without that line was cut before any rename. The record is removed, and
+ * that forced, before success is reported: from then on nothing rolls the import back. A lone pack
+ * needs none: it is always either its earlier copy or its new one.
  */
 final class PackImporter {
     static final int MAX_ENTRIES = 20_000;
@@ -47,6 +63,7 @@ final class PackImporter {
     static final String TEMP_PREFIX = ".mcplugin-";
     static final String STAGING_SUFFIX = ".part";
     static final String ASIDE_SUFFIX = ".aside";
+    static final String RECORD_SUFFIX = ".import";
     private static final String NESTED_MANIFEST = "/manifest.json";
 
     /**
@@ -62,6 +79,27 @@ final class PackImporter {
      * moment leaves on disk, and lets it fail the rename that comes next.
      */
     static volatile Consumer<String> afterMoveAside;
+
+    /**
+     * Runs after each pack is renamed into place and before the next pack's earlier copy is moved aside,
+     * with the pack's folder. Null in use; with afterMoveAside and DiskSync.afterForce it lets a test stop
+     * the process at every step that changes the game's folders.
+     */
+    static volatile Consumer<String> afterPutInPlace;
+
+    /** What a successful import leaves to do after its report: the earlier copies go. */
+    static final class Imported {
+        private final List<Path> asides;
+
+        Imported(List<Path> asides) {
+            this.asides = asides;
+        }
+
+        // Not forced: an aside folder left by a power cut is removed by the next start's clean-up.
+        void removeEarlierCopies() {
+            for (Path aside : asides) deleteQuietly(aside);
+        }
+    }
 
     private PackImporter() {}
 
@@ -84,7 +122,7 @@ final class PackImporter {
         }
     }
 
-    static void importPack(Path source, Path gameDataDir) throws PluginException {
+    static Imported importPack(Path source, Path gameDataDir) throws PluginException {
         if (!Files.isDirectory(gameDataDir)) throw new PluginException("Minecraft data folder not found: " + gameDataDir);
         String fileName = source.getFileName().toString();
         ZipFile zip;
@@ -113,7 +151,7 @@ final class PackImporter {
                 pack.kindDir = gameDataDir.resolve(pack.kindFolder);
             }
             chooseTargets(packs);
-            new Transaction(zip, entries, names, packs).run();
+            return new Transaction(zip, entries, names, packs, gameDataDir).run();
         } catch (ZipException e) {
             throw new PluginException("pack archive is damaged: " + fileName + ": " + PluginException.describe(e));
         } catch (IOException e) {
@@ -228,44 +266,100 @@ final class PackImporter {
         }
     }
 
-    /** One import: unpack every pack, rename each into place, read each back; or undo all of it. */
+    /**
+     * One import: record it when it has several packs, unpack every pack, force it all, rename each
+     * into place, read each back, force the renames; or undo all of it.
+     */
     private static final class Transaction {
         private final ZipFile zip;
         private final List<? extends ZipEntry> entries;
         private final List<String> names;
         private final List<Pack> packs;
+        private final Path gameDataDir;
         private final List<Path> createdKindDirs = new ArrayList<>();
+        // What the unpacking wrote, forced together once all of it is written rather than each in turn.
+        private final List<Path> writtenFiles = new ArrayList<>();
+        private final List<Path> madeFolders = new ArrayList<>();
+        private Path record;
         private final long[] budget = {MAX_TOTAL_BYTES};
         private final byte[] buffer = new byte[64 * 1024];
 
-        Transaction(ZipFile zip, List<? extends ZipEntry> entries, List<String> names, List<Pack> packs) {
+        Transaction(ZipFile zip, List<? extends ZipEntry> entries, List<String> names, List<Pack> packs,
+                    Path gameDataDir) {
             this.zip = zip;
             this.entries = entries;
             this.names = names;
             this.packs = packs;
+            this.gameDataDir = gameDataDir;
         }
 
-        void run() throws IOException, PluginException {
+        Imported run() throws IOException, PluginException {
             boolean done = false;
             try {
+                for (Pack pack : packs) makeStaging(pack);
+                if (packs.size() > 1) writeRecord();
                 for (Pack pack : packs) unpack(pack);
+                for (Path file : writtenFiles) DiskSync.forceFile(file);
+                for (Path folder : madeFolders) DiskSync.forceFolder(folder);
+                // The new kind folders' entries, and the record's.
+                if (record != null || !createdKindDirs.isEmpty()) DiskSync.forceFolder(gameDataDir);
                 for (Pack pack : packs) renameIntoPlace(pack);
                 for (Pack pack : packs) readBack(pack);
+                Set<Path> kindDirs = new LinkedHashSet<>();
+                for (Pack pack : packs) kindDirs.add(pack.kindDir);
+                for (Path kindDir : kindDirs) DiskSync.forceFolder(kindDir);
+                if (record != null) {
+                    Files.delete(record);
+                    record = null;
+                    DiskSync.forceFolder(gameDataDir);
+                }
                 done = true;
             } finally {
                 if (!done) undo();
             }
+            List<Path> asides = new ArrayList<>();
             for (Pack pack : packs) {
-                if (pack.aside != null) deleteQuietly(pack.aside);
+                if (pack.aside != null) asides.add(pack.aside);
             }
+            return new Imported(asides);
         }
 
-        private void unpack(Pack pack) throws IOException, PluginException {
+        // Made before anything is unpacked, so that a kill at any later step leaves a record to undo it
+        // by: every kind folder and staging folder the import makes, and each pack's aside folder (for
+        // a pack the game holds an earlier copy of). Forced with the unpacked files.
+        private void writeRecord() throws IOException {
+            StringBuilder text = new StringBuilder("mcplugin import 1\n");
+            for (Path kindDir : createdKindDirs) text.append("made\t").append(kindDir.getFileName()).append('\n');
+            for (Pack pack : packs) {
+                if (Files.exists(pack.target, LinkOption.NOFOLLOW_LINKS)) {
+                    pack.aside = Files.createDirectory(tempName(pack.kindDir, ASIDE_SUFFIX));
+                }
+                text.append("pack\t").append(pack.kindFolder).append('\t').append(pack.target.getFileName());
+                text.append('\t').append(pack.staging.getFileName());
+                text.append('\t').append(fileNumber(pack.staging, "unix:dev"));
+                text.append('\t').append(fileNumber(pack.staging, "unix:ino"));
+                text.append('\t').append(pack.aside == null ? "-" : pack.aside.getFileName().toString()).append('\n');
+            }
+            text.append("end\n");
+            record = tempName(gameDataDir, RECORD_SUFFIX);
+            try (FileChannel out =
+                     FileChannel.open(record, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE)) {
+                ByteBuffer bytes = ByteBuffer.wrap(text.toString().getBytes(StandardCharsets.UTF_8));
+                while (bytes.hasRemaining()) out.write(bytes);
+            }
+            writtenFiles.add(record);
+        }
+
+        private void makeStaging(Pack pack) throws IOException {
             if (!Files.isDirectory(pack.kindDir)) {
                 Files.createDirectory(pack.kindDir);
                 createdKindDirs.add(pack.kindDir);
             }
             pack.staging = Files.createDirectory(tempName(pack.kindDir, STAGING_SUFFIX));
+            madeFolders.add(pack.staging);
+        }
+
+        private void unpack(Pack pack) throws IOException, PluginException {
             // The folders made so far in this pack's staging folder, which no one else writes to: each
             // is made once, not again for every file in it.
             Set<Path> folders = new HashSet<>();
@@ -279,16 +373,23 @@ final class PackImporter {
                     throw new PluginException("refused archive entry outside its folder: " + entries.get(i).getName());
                 }
                 if (entries.get(i).isDirectory()) {
-                    if (!folders.contains(out)) folders.add(Files.createDirectories(out));
+                    if (!folders.contains(out)) made(folders, Files.createDirectories(out));
                     continue;
                 }
                 Path folder = out.getParent();
-                if (!folders.contains(folder)) folders.add(Files.createDirectories(folder));
+                if (!folders.contains(folder)) made(folders, Files.createDirectories(folder));
                 try (InputStream in = zip.getInputStream(entries.get(i));
                      OutputStream os = Files.newOutputStream(out, StandardOpenOption.CREATE_NEW)) {
+                    writtenFiles.add(out);
                     copyWithin(in, os, pack.baseName);
                 }
             }
+        }
+
+        // A folder made with the ones above it up to the first that was already there: each holds a new
+        // entry to force.
+        private void made(Set<Path> folders, Path folder) {
+            for (Path at = folder; at != null && folders.add(at); at = at.getParent()) madeFolders.add(at);
         }
 
         private void copyWithin(InputStream in, OutputStream out, String folder) throws IOException, PluginException {
@@ -306,7 +407,7 @@ final class PackImporter {
         // new copy is in place leaves enough on disk for a later clean-up to put it back.
         private void renameIntoPlace(Pack pack) throws IOException {
             if (Files.exists(pack.target, LinkOption.NOFOLLOW_LINKS)) {
-                pack.aside = Files.createDirectory(tempName(pack.kindDir, ASIDE_SUFFIX));
+                if (pack.aside == null) pack.aside = Files.createDirectory(tempName(pack.kindDir, ASIDE_SUFFIX));
                 Files.move(pack.target, earlierCopy(pack), StandardCopyOption.ATOMIC_MOVE);
                 pack.movedAside = true;
                 Consumer<String> hook = afterMoveAside;
@@ -315,6 +416,8 @@ final class PackImporter {
             Files.move(pack.staging, pack.target, StandardCopyOption.ATOMIC_MOVE);
             pack.staging = null;
             pack.renamed = true;
+            Consumer<String> hook = afterPutInPlace;
+            if (hook != null) hook.accept(pack.target.toString());
         }
 
         private void readBack(Pack pack) throws IOException, PluginException {
@@ -331,7 +434,9 @@ final class PackImporter {
         }
 
         // Best effort, newest first: each renamed pack is taken out again and its earlier copy put back.
+        // The record goes once all of that worked; otherwise the next start's clean-up finishes it.
         private void undo() {
+            boolean whole = true;
             for (int i = packs.size() - 1; i >= 0; i--) {
                 Pack pack = packs.get(i);
                 try {
@@ -352,6 +457,7 @@ final class PackImporter {
                 } catch (IOException | RuntimeException e) {
                     // What cannot be put back stays under its temporary name: a later clean-up removes a
                     // new copy, and puts an earlier one back once its folder is free.
+                    whole = false;
                 }
                 if (pack.staging != null) deleteQuietly(pack.staging);
             }
@@ -362,6 +468,23 @@ final class PackImporter {
                     // Not empty: something else has written there meanwhile, and that is not ours to remove.
                 }
             }
+            if (record != null && whole) {
+                try {
+                    Files.delete(record);
+                } catch (IOException e) {
+                    // The clean-up finds every pack it names as it was, and removes it.
+                }
+            }
+        }
+    }
+
+    // A number of the "unix" view (st_dev, st_ino), or 0 where the file system gives none: a record that
+    // holds 0 never lets a clean-up take a folder for the new copy.
+    private static Object fileNumber(Path path, String attribute) {
+        try {
+            return Files.getAttribute(path, attribute, LinkOption.NOFOLLOW_LINKS);
+        } catch (IOException | UnsupportedOperationException | IllegalArgumentException e) {
+            return 0;
         }
     }
 

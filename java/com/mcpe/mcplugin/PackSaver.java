@@ -31,12 +31,12 @@ final class PackSaver {
                 long position = 0;
                 long copied;
                 while ((copied = in.transferTo(position, Long.MAX_VALUE, out)) > 0) position += copied;
-                out.force(true);
+                DiskSync.force(out, temp);
             }
             Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE);
             temp = null;
             saved = true;
-            syncFolder(downloadDir);
+            DiskSync.forceFolder(downloadDir);
         } catch (IOException e) {
             throw new PluginException("copy failed: " + PluginException.describe(e));
         } finally {
@@ -79,15 +79,6 @@ final class PackSaver {
             return target;
         } catch (InvalidPathException e) {
             throw new PluginException("save file name is not a valid file name: " + saveFileName);
-        }
-    }
-
-    // Makes the rename itself durable; a folder that cannot be opened for syncing is left as it is.
-    private static void syncFolder(Path folder) {
-        try (FileChannel channel = FileChannel.open(folder, StandardOpenOption.READ)) {
-            channel.force(true);
-        } catch (IOException e) {
-            // The file is already in place; only the durability of its name is at stake.
         }
     }
 

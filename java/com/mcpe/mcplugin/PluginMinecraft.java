@@ -38,6 +38,7 @@ public class PluginMinecraft {
     public static void ApplyMod(String path, String saveFileName, String providerName) {
         PluginSettings current = requireSettings();
         String error = null;
+        PackImporter.Imported imported = null;
         try {
             String expected = current.applicationIdentifier + ".provider";
             if (!expected.equals(providerName)) {
@@ -45,7 +46,7 @@ public class PluginMinecraft {
             }
             Path source = stagedPack(path);
             if (saveFileName == null || saveFileName.isEmpty()) {
-                PackImporter.importPack(source, current.gameDataDir);
+                imported = PackImporter.importPack(source, current.gameDataDir);
             } else {
                 PackSaver.save(source, saveFileName, current.downloadDir);
             }
@@ -57,12 +58,17 @@ public class PluginMinecraft {
             error = "unexpected failure: " + PluginException.describe(e);
         }
         // Outside the try: a failure inside the host's callback belongs to the host, not to this report.
-        McPluginCallback target = callback;
-        if (target == null) return;
-        if (error == null) {
-            target.onSuccess();
-        } else {
-            target.onError(error);
+        // An import's earlier copies go after the report: the report waits only for what it says.
+        try {
+            McPluginCallback target = callback;
+            if (target == null) return;
+            if (error == null) {
+                target.onSuccess();
+            } else {
+                target.onError(error);
+            }
+        } finally {
+            if (imported != null) imported.removeEarlierCopies();
         }
     }
 
