@@ -371,6 +371,14 @@ LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_
     std::set<fs::path> underWay;
     RollBackRecordedImports(game, before, done, underWay);
     std::optional<GameScan> scan;
+    // Copies whose pack the game lacks, to go back once all are known: a pack may have been moved aside
+    // by two imports (one killed, the app started again within the minute, the pack installed again and
+    // that import killed too), and only the newer copy is what the game held last.
+    struct PutBack {
+        fs::path aside, copy, home;
+        fs::file_time_type movedIn;  // when the copy was moved into its aside folder
+    };
+    std::vector<PutBack> putBacks;
     // One listing of each folder serves all of the importer's leftovers in it.
     const auto stale = [&](const fs::path& path, const std::string& name) {
         if (underWay.contains(path)) return false;
@@ -386,12 +394,9 @@ LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_
             case AsideFate::Remove:
                 return true;
             case AsideFate::PutBack: {
-                // The import never put its new copy in place: the earlier one is what the user had.
-                const fs::path home = path.parent_path() / copy->filename();
-                if (!RenameToFreeName(*copy, home)) return false;
-                done.restored.push_back(home.string());
                 std::error_code error;
-                fs::remove(path, error);  // empty now; if it cannot go, the next start takes it
+                const auto movedIn = fs::last_write_time(path, error);
+                if (!error) putBacks.push_back({path, *copy, path.parent_path() / copy->filename(), movedIn});
                 return false;
             }
             case AsideFate::Keep:
@@ -401,6 +406,31 @@ LeftoverCleanUp RemoveInstallLeftovers(const LeftoverFolders& folders, fs::file_
     };
     for (const fs::path& kind : {game, game / "resource_packs", game / "behavior_packs"})
         done.removed += RemoveIn(kind.string(), stale);
+    // The import never put its new copy in place: the earlier one is what the user had, the newest of
+    // them where there are several (by name where they tie, so that every start chooses alike).
+    std::sort(putBacks.begin(), putBacks.end(), [](const PutBack& a, const PutBack& b) {
+        return a.movedIn != b.movedIn ? a.movedIn > b.movedIn : a.aside < b.aside;
+    });
+    std::vector<const PutBack*> older;
+    std::set<fs::path> homes;
+    for (const auto& copy : putBacks) {
+        if (!homes.insert(copy.home).second) {
+            older.push_back(&copy);
+            continue;
+        }
+        if (!RenameToFreeName(copy.copy, copy.home)) continue;
+        done.restored.push_back(copy.home.string());
+        std::error_code error;
+        fs::remove(copy.aside, error);  // empty now; if it cannot go, the next start takes it
+    }
+    // An older copy is judged again against the game as it is now, which may hold its pack once more.
+    std::optional<GameScan> now;
+    for (const auto* copy : older) {
+        std::error_code error;
+        if (FateOf(copy->copy, folders.gameDataDir, now) == AsideFate::Remove &&
+            fs::remove_all(copy->aside, error) != static_cast<std::uintmax_t>(-1) && !error)
+            ++done.removed;
+    }
     return done;
 }
 

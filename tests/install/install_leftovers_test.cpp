@@ -236,6 +236,34 @@ std::string PluginName(int n, const char* suffix) {
     return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + suffix;
 }
 
+// An import killed, the app started again within the minute (too soon for the clean-up to judge what
+// it left) and the same pack installed again and killed as well: two aside folders hold copies of one
+// pack whose folder is free. The copy moved aside last is what the game held last, whichever name its
+// folder has and in whichever order the folder lists them.
+TEST(InstallLeftovers, OfTwoCopiesOfOnePackMovedAsideTheNewerGoesBackAndTheOlderGoes) {
+    const std::string uuid = "6e3d9f2b-4c5f-4d7e-8f9a-9b0c1d2e3f40";
+    for (const bool newerFirstByName : {true, false}) {
+        SCOPED_TRACE(newerFirstByName ? "the newer copy's folder sorts first" : "the older copy's does");
+        testsupport::TempFolder root;
+        const fs::path kind = fs::path(root.Path()) / "game" / "resource_packs";
+        const fs::path newer = kind / PluginName(newerFirstByName ? 1 : 2, ".aside");
+        const fs::path older = kind / PluginName(newerFirstByName ? 2 : 1, ".aside");
+        MakePack(older / "tools", ManifestOf(uuid, 1));
+        MakePack(newer / "tools", ManifestOf(uuid, 2));
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(older, now - 2h);
+        fs::last_write_time(newer, now - 1h);
+
+        const auto done = install::RemoveInstallLeftovers({"", "", (root.Path() + "/game")}, now + 1h);
+
+        EXPECT_EQ(Read(kind / "tools" / "manifest.json"), ManifestOf(uuid, 2));
+        EXPECT_EQ(done.restored, std::vector<std::string>{(kind / "tools").string()});
+        EXPECT_FALSE(fs::exists(newer));
+        EXPECT_FALSE(fs::exists(older));
+        EXPECT_EQ(done.removed, 1u);
+    }
+}
+
 // What an import of two packs killed between its renames leaves: the resource pack's new copy in
 // place (its earlier one aside), the behaviour pack's earlier copy aside and its new copy unpacked
 // beside it, and the record naming both, written before the first rename.
