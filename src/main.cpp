@@ -27,6 +27,12 @@ std::string DefaultDataDir() {
     return ".addon-installer";
 }
 
+// A check without its name, which --help would add to the option's own ("DIR:DIR").
+CLI::Validator Unnamed(CLI::Validator check) {
+    check.description("");
+    return check;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,16 +50,22 @@ int main(int argc, char** argv) {
     std::string scenario;
     double monkeyMinutes = 0;
 
-    cli.add_option("--assets", assets, "the read-only asset folder")->check(CLI::ExistingDirectory);
-    cli.add_option("--data", data, "the writable data folder");
-    cli.add_option("--layout", layoutFile, "the layout file (default: the asset folder's)");
-    cli.add_option("--seed", seed, "seed of the random draws");
-    cli.add_option("--game-dir", gameDir, "the game's data folder");
-    cli.add_option("--downloads", downloads, "where manual installs save packs");
+    cli.add_option("--assets", assets, "the read-only asset folder")
+        ->check(Unnamed(CLI::ExistingDirectory))
+        ->type_name("DIR");
+    cli.add_option("--data", data, "the writable data folder")->type_name("DIR");
+    cli.add_option("--layout", layoutFile, "the layout file (default: the asset folder's)")
+        ->type_name("FILE");
+    cli.add_option("--seed", seed, "seed of the random draws")->type_name("N");
+    cli.add_option("--game-dir", gameDir, "the game's data folder")->type_name("DIR");
+    cli.add_option("--downloads", downloads, "where manual installs save packs")->type_name("DIR");
     cli.add_flag("--headless", headless, "run without a window, on a virtual clock");
-    cli.add_option("--scenario", scenario, "run a scenario file")->check(CLI::ExistingFile);
+    cli.add_option("--scenario", scenario, "run a scenario file")
+        ->check(Unnamed(CLI::ExistingFile))
+        ->type_name("FILE");
     cli.add_flag("--demo", demo, "headless: walk through a typical install and print each screen change");
-    cli.add_option("--monkey", monkeyMinutes, "headless: random use for this many simulated minutes");
+    cli.add_option("--monkey", monkeyMinutes, "headless: random use for this many simulated minutes")
+        ->type_name("MINUTES");
     cli.add_flag("--fresh-data", freshData, "empty the data folder first");
     cli.add_flag("-v,--verbose", verbose, "print every log line");
 
