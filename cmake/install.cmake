@@ -43,36 +43,82 @@ foreach(size IN LISTS icon_sizes)
   install(FILES ${dist}/icons/${size}/${ADDON_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/addon-installer)
+# What Debian's policy asks of every package, and a user of any install reads: the copyright file
+# (machine-readable: our code and assets, what is compiled in, what is linked), the changelog
+# (Debian's format, gzip -9n as a native package carries it) and the manual page.
+set(ADDON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/addon-installer)
+file(STRINGS ${dist}/debian/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^addon-installer \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "dist/debian/changelog: its first entry is '${changelog_head}', not version "
+                      "${PROJECT_VERSION}: add an entry for this version")
+endif()
+configure_file(${dist}/addon-installer.1.in ${CMAKE_BINARY_DIR}/dist/addon-installer.1 @ONLY)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(ADDON_GZIPPED_DOCS)
+foreach(doc IN ITEMS "${dist}/debian/changelog|changelog.gz" "${CMAKE_BINARY_DIR}/dist/addon-installer.1|addon-installer.1.gz")
+  string(REPLACE "|" ";" doc "${doc}")
+  list(GET doc 0 from)
+  list(GET doc 1 to)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/${to}
+                     COMMAND sh -c "\"$1\" -9n -c \"$2\" >\"$3\"" gzip ${GZIP_PROGRAM} ${from} ${CMAKE_BINARY_DIR}/dist/${to}
+                     DEPENDS ${from} VERBATIM)
+  list(APPEND ADDON_GZIPPED_DOCS ${CMAKE_BINARY_DIR}/dist/${to})
+endforeach()
+add_custom_target(addon_dist_docs ALL DEPENDS ${ADDON_GZIPPED_DOCS})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${dist}/debian/copyright ${CMAKE_BINARY_DIR}/dist/changelog.gz
+        DESTINATION ${ADDON_DOC_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/dist/addon-installer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME addon-installer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of Minecraft add-on packs that installs the one you pick")
-set(CPACK_PACKAGE_DESCRIPTION "Add-on Installer lists ten handmade add-on packs for Minecraft (Bedrock) \
-and installs the one the user picks: it hands the pack to the game, or saves it in the download folder.")
+# One paragraph per line; CPack indents them, and a line of one "." keeps the blank between them.
+set(CPACK_PACKAGE_DESCRIPTION "Add-on Installer lists ten handmade add-on packs for Minecraft
+(Bedrock Edition): new textures, crafting recipes, foods and building
+shortcuts. Pick a pack, read what it does and how to use it, and install it:
+the app hands the pack to the game through the desktop's file opener, imports
+it into the game's folder, or saves it in the download folder to import by
+hand.
+.
+It opens a window shaped like a phone screen, works with the mouse, the
+keyboard or a game controller, speaks Russian, English, Indonesian,
+Portuguese, Spanish and German, and shows ads from a sandbox ad network.
+The same app runs headless on a virtual clock for scripted tests, and the
+mods and install commands list and install packs from the command line.")
 set(CPACK_PACKAGE_CONTACT "The Add-on Installer developers <addon-installer@example.org>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY addon-installer)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES TRUE)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A tool for a game rather than a game: its program is in /usr/bin, not /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ADDON_HOMEPAGE_URL})
+# The release build keeps its debugging information (-g1); the package ships the program stripped, and
+# the information goes into addon-installer-dbgsym_<version>_<arch>.ddeb beside it, found by build-id.
+# (CPACK_STRIP_FILES would strip before CPack could split.) The staging script removes the sections
+# that Debian's packaging removes, before the split; it also adds the package's lintian overrides.
+set(CPACK_STRIP_FILES FALSE)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_ADDON_LINTIAN_OVERRIDES ${dist}/debian/lintian-overrides)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_dbgsym.cmake)
 # What the program links is found by dpkg-shlibdeps; what it loads at run time is named here: the
-# Java VM (the plugin; Java 17 or later), libcurl (the HTTP client), libzip (pack manifests), SDL2_mixer
-# (the click sound), the file opener, a font.
+# Java VM (the plugin; Java 17 or later), libcurl (the HTTP client), libzip and zlib (pack manifests),
+# SDL2_mixer (the click sound), the file opener, a font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "default-jre-headless (>= 2:1.17) | java17-runtime-headless, libcurl4 (>= 7.85), libzip4 (>= 1.7), xdg-utils, libsdl2-mixer-2.0-0, fonts-dejavu-core | fonts-dejavu")
+    "default-jre-headless (>= 2:1.17) | java17-runtime-headless, libcurl4 (>= 7.85), libzip4 (>= 1.7), zlib1g, xdg-utils, libsdl2-mixer-2.0-0, fonts-dejavu-core | fonts-dejavu")
 # The maintainer scripts make the class-data archive after unpacking (and when a Java runtime
-# changes) and remove it before the package's files go.
+# changes), remove it before the package's files go, and on removal or purge take away what is left
+# of it. (With a post-removal script of our own, CPack adds none that runs ldconfig: the window
+# module is no library of the linker's search path.)
 set(ADDON_PACKAGE_SHARE_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_SHARE_DIR})
-foreach(script postinst prerm)
+foreach(script postinst prerm postrm)
   configure_file(${dist}/debian/${script}.in ${CMAKE_BINARY_DIR}/dist/debian/${script} @ONLY)
 endforeach()
 configure_file(${dist}/debian/triggers ${CMAKE_BINARY_DIR}/dist/debian/triggers COPYONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    "${CMAKE_BINARY_DIR}/dist/debian/postinst;${CMAKE_BINARY_DIR}/dist/debian/prerm;${CMAKE_BINARY_DIR}/dist/debian/triggers")
+    "${CMAKE_BINARY_DIR}/dist/debian/postinst;${CMAKE_BINARY_DIR}/dist/debian/prerm;${CMAKE_BINARY_DIR}/dist/debian/postrm;${CMAKE_BINARY_DIR}/dist/debian/triggers")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)
