@@ -9,10 +9,54 @@ include(GNUInstallDirs)
 set(ADDON_APP_ID com.addoninstaller.app)
 set(ADDON_HOMEPAGE_URL "https://example.org/addon-installer" CACHE STRING
     "The project's home page, for the AppStream metadata (a deployment sets its own)")
-set(ADDON_SCREENSHOT_URL "${ADDON_HOMEPAGE_URL}/screenshots" CACHE STRING
-    "Where the pictures of docs/screenshots/ are published (en/ and ru/ under it)")
-
+# Where the pictures of docs/screenshots/ are published (en/ and ru/ under it). AppStream wants an
+# address a software centre can fetch, and nothing publishes them yet: while this is empty the
+# metadata lists no screenshots, rather than pictures that would show broken.
+unset(ADDON_SCREENSHOT_URL CACHE)
+set(ADDON_SCREENSHOTS_URL "" CACHE STRING
+    "Where docs/screenshots is published, for the AppStream metadata (empty: no screenshots listed)")
 set(dist ${PROJECT_SOURCE_DIR}/dist)
+# The screenshots a software centre shows, the first one the default: docs/screenshots/en/NAME.png,
+# and the Russian picture for Russian. Every one must exist in both languages; its size is read from
+# the picture itself.
+set(ADDON_SCREENSHOTS
+    "main_menu|The main menu" "mod_list|The list of packs" "description|A pack's description page"
+    "install|Installing a pack" "result|The result page, with a native ad")
+set(ADDON_METAINFO_SCREENSHOTS "")
+foreach(shot IN LISTS ADDON_SCREENSHOTS)
+  string(REPLACE "|" ";" shot "${shot}")
+  list(GET shot 0 name)
+  list(GET shot 1 caption)
+  set(images "")
+  foreach(lang IN ITEMS en ru)
+    set(picture ${PROJECT_SOURCE_DIR}/docs/screenshots/${lang}/${name}.png)
+    if(NOT EXISTS ${picture})
+      message(FATAL_ERROR "The AppStream metadata names docs/screenshots/${lang}/${name}.png, which is missing")
+    endif()
+    file(READ ${picture} size OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING "${size}" 0 8 width)
+    string(SUBSTRING "${size}" 8 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    set(lang_attribute "")
+    if(NOT lang STREQUAL "en")
+      set(lang_attribute " xml:lang=\"${lang}\"")
+    endif()
+    string(APPEND images "      <image type=\"source\" width=\"${width}\" height=\"${height}\"${lang_attribute}>"
+                         "${ADDON_SCREENSHOTS_URL}/${lang}/${name}.png</image>\n")
+  endforeach()
+  if(ADDON_METAINFO_SCREENSHOTS STREQUAL "")
+    set(type " type=\"default\"")
+  else()
+    set(type "")
+  endif()
+  string(APPEND ADDON_METAINFO_SCREENSHOTS "    <screenshot${type}>\n      <caption>${caption}</caption>\n${images}    </screenshot>\n")
+endforeach()
+if(ADDON_SCREENSHOTS_URL STREQUAL "")
+  set(ADDON_METAINFO_SCREENSHOTS "")
+else()
+  set(ADDON_METAINFO_SCREENSHOTS "  <screenshots>\n${ADDON_METAINFO_SCREENSHOTS}  </screenshots>\n")
+endif()
 configure_file(${dist}/${ADDON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${ADDON_APP_ID}.metainfo.xml @ONLY)
 
 set(ADDON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/addon-installer)
