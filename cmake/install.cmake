@@ -17,8 +17,8 @@ set(ADDON_SCREENSHOTS_URL "" CACHE STRING
     "Where docs/screenshots is published, for the AppStream metadata (empty: no screenshots listed)")
 set(dist ${PROJECT_SOURCE_DIR}/dist)
 # The screenshots a software centre shows, the first one the default: docs/screenshots/en/NAME.png,
-# and the Russian picture for Russian. Every one must exist in both languages; its size is read from
-# the picture itself.
+# and the Russian picture for Russian. Every one must exist in both languages, whether or not an
+# address is set, so that a renamed picture stops the build; its size is read from the picture.
 set(ADDON_SCREENSHOTS
     "main_menu|The main menu" "mod_list|The list of packs" "description|A pack's description page"
     "install|Installing a pack" "result|The result page, with a native ad")
@@ -117,7 +117,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME addon-installer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of Minecraft add-on packs that installs the one you pick")
-# One paragraph per line; CPack indents them, and a line of one "." keeps the blank between them.
+# Lines of at most 80 columns, as they show in the package manager; CPack indents each, and the line
+# of one "." is the blank line between the two paragraphs.
 set(CPACK_PACKAGE_DESCRIPTION "Add-on Installer lists ten handmade add-on packs for Minecraft
 (Bedrock Edition): new textures, crafting recipes, foods and building
 shortcuts. Pick a pack, read what it does and how to use it, and install it:
