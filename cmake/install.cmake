@@ -60,8 +60,10 @@ endif()
 configure_file(${dist}/${ADDON_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${ADDON_APP_ID}.metainfo.xml @ONLY)
 
 set(ADDON_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/addon-installer)
-# The program's own helpers, beside the window module: programs, so not in the asset folder.
+# The window module, which the program loads, and the package's own helper program (FHS 3.0's
+# libexec: a program no user runs, so neither on PATH nor in the asset folder).
 set(ADDON_LIB_DIR lib/addon-installer)
+set(ADDON_LIBEXEC_DIR ${CMAKE_INSTALL_LIBEXECDIR}/addon-installer)
 install(TARGETS addon-installer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET addon-installer-window)
   # The program opens the module with RTLD_NOW, which binds every symbol at load anyway: linked with
@@ -79,11 +81,11 @@ install(DIRECTORY ${ADDON_ASSETS_OUT}/ DESTINATION ${ADDON_SHARE_DIR})
 # post-install (a staged install, such as CPack's, would record the staging folder). Removing the
 # package removes it.
 install(FILES ${ADDON_PLUGIN_JAR} ${ADDON_PLUGIN_CLASS_LIST} DESTINATION ${ADDON_SHARE_DIR})
-install(PROGRAMS ${dist}/make-class-archive DESTINATION ${ADDON_LIB_DIR})
+install(PROGRAMS ${dist}/make-class-archive DESTINATION ${ADDON_LIBEXEC_DIR})
 install(CODE "
   if(\"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT CMAKE_INSTALL_PREFIX MATCHES \"/_CPack_Packages/\")
     message(STATUS \"Making the class-data archive in \${CMAKE_INSTALL_PREFIX}/${ADDON_SHARE_DIR}\")
-    execute_process(COMMAND \"\${CMAKE_INSTALL_PREFIX}/${ADDON_LIB_DIR}/make-class-archive\"
+    execute_process(COMMAND \"\${CMAKE_INSTALL_PREFIX}/${ADDON_LIBEXEC_DIR}/make-class-archive\"
                             \"\${CMAKE_INSTALL_PREFIX}/${ADDON_SHARE_DIR}\")
   endif()")
 install(FILES ${dist}/${ADDON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -165,7 +167,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # of it. (With a post-removal script of our own, CPack adds none that runs ldconfig: the window
 # module is no library of the linker's search path.)
 set(ADDON_PACKAGE_SHARE_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_SHARE_DIR})
-set(ADDON_PACKAGE_LIB_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_LIB_DIR})
+set(ADDON_PACKAGE_LIBEXEC_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADDON_LIBEXEC_DIR})
 foreach(script postinst prerm postrm)
   configure_file(${dist}/debian/${script}.in ${CMAKE_BINARY_DIR}/dist/debian/${script} @ONLY)
 endforeach()
