@@ -323,35 +323,65 @@ void RollBack(const fs::path& game, const ImportRecord& record, const timespec& 
     }
 }
 
-// The records in the game's data folder: those settled are rolled back and removed; the aside and
-// staging folders of those still under way are added to `underWay`, for no other rule to touch.
+// The records in the game's data folder: those settled are rolled back and removed, the newest first
+// (an import that replaced a pack another killed import had put in place gives it back before that
+// one is undone in turn); the aside and staging folders of those still under way are added to
+// `underWay`, for no other rule to touch, and a settled one that names a pack folder of theirs waits
+// for a later start.
 void RollBackRecordedImports(const fs::path& game, fs::file_time_type before, LeftoverCleanUp& done,
                              std::set<fs::path>& underWay) {
+    struct Found {
+        fs::path path;
+        std::optional<ImportRecord> record;  // nullopt: cut short, or not the importer's
+        timespec written{};                  // its last change
+    };
+    std::vector<Found> settled;
+    std::set<fs::path> busyFolders;
     std::error_code error;
     for (fs::directory_iterator it(game, error), end; !error && it != end; it.increment(error)) {
         const fs::path path = it->path();
         if (!IsPluginRecord(path.filename().string())) continue;
-        std::error_code statError;
-        if (fs::symlink_status(path, statError).type() != fs::file_type::regular || statError) continue;
-        std::optional<ImportRecord> record;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        Found found{path, std::nullopt, info.st_mtim};
         try {
-            record = ParseRecord(platform::FileSystem::ReadAllText(path.string(), 1 << 20,
-                                                                   platform::FileSystem::Links::Refuse));
+            found.record = ParseRecord(platform::FileSystem::ReadAllText(
+                path.string(), 1 << 20, platform::FileSystem::Links::Refuse));
         } catch (const std::exception&) {
             continue;  // unreadable: it stays, and so does all it names
         }
-        if (!SettledBefore(path, fs::file_type::regular, before)) {
-            if (!record) continue;
-            for (const auto& pack : record->packs) {
-                underWay.insert(game / pack.kind / pack.staging);
-                if (!pack.aside.empty()) underWay.insert(game / pack.kind / pack.aside);
-            }
+        if (SettledBefore(path, fs::file_type::regular, before)) {
+            settled.push_back(std::move(found));
             continue;
         }
-        struct stat info {};
-        if (record && ::lstat(path.c_str(), &info) == 0) RollBack(game, *record, info.st_mtim, done);
+        if (!found.record) continue;
+        for (const auto& pack : found.record->packs) {
+            underWay.insert(game / pack.kind / pack.staging);
+            if (!pack.aside.empty()) underWay.insert(game / pack.kind / pack.aside);
+            busyFolders.insert(game / pack.kind / pack.folder);
+        }
+    }
+    std::sort(settled.begin(), settled.end(), [](const Found& a, const Found& b) {
+        if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec > b.written.tv_sec;
+        if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec > b.written.tv_nsec;
+        return a.path < b.path;
+    });
+    for (const auto& found : settled) {
+        if (found.record) {
+            const auto& packs = found.record->packs;
+            if (std::any_of(packs.begin(), packs.end(), [&](const RecordedPack& pack) {
+                    return busyFolders.contains(game / pack.kind / pack.folder);
+                })) {
+                for (const auto& pack : packs) {
+                    underWay.insert(game / pack.kind / pack.staging);
+                    if (!pack.aside.empty()) underWay.insert(game / pack.kind / pack.aside);
+                }
+                continue;
+            }
+            RollBack(game, *found.record, found.written, done);
+        }
         std::error_code removeError;
-        if (fs::remove(path, removeError)) ++done.removed;
+        if (fs::remove(found.path, removeError)) ++done.removed;
     }
 }
 

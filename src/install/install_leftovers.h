@@ -8,8 +8,8 @@
 // folder name it was moved aside from when that name is free, and otherwise stays (as does one that
 // earlier versions moved aside without its name); of two copies of one pack, the one moved aside last.
 // An import of several packs that the importer recorded and did not finish is rolled back whole, to
-// the packs the game held before it; what its record names is judged by no other rule while the
-// record is under a minute old, as an import in another process may be writing it. Never throws.
+// the packs the game held before it (newest record first); what its record names is judged by no other rule
+// while the record is under a minute old, as an import in another process may be writing it. Never throws.
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -347,6 +348,81 @@ TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileU
         EXPECT_EQ(Tree(game), before);
         EXPECT_EQ(done.restored, (std::vector<std::string>{(behaviour / "castle_BP").string(),
                                                            (resources / "castle_RP").string()}));
+    }
+}
+
+// Two imports of one add-on, each killed: the first after it put its resource pack in place, the app
+// started again within the minute, the second after it had moved that new copy aside, put its own in
+// place and moved the behaviour pack's earlier copy aside. Undone newest first, whichever record the
+// folder lists first, the game's folders are as they were before the first. While the second is under
+// a minute old the first waits too, as the second may still be running in another process.
+TEST(InstallLeftovers, TwoRecordedImportsOfOnePackAreRolledBackNewestFirst) {
+    const std::string rp = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
+    const std::string bp = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
+    struct Case {
+        const char* name;
+        bool newerFirstByName;
+        bool secondUnderWay;
+    } cases[] = {{"the newer record's name sorts first", true, false},
+                 {"the older record's does", false, false},
+                 {"the newer one under way", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool newerFirstByName = c.newerFirstByName;
+        testsupport::TempFolder root;
+        const fs::path game = fs::path(root.Path()) / "game";
+        const fs::path resources = game / "resource_packs", behaviour = game / "behavior_packs";
+        MakePack(resources / "castle_RP", ManifestOf(rp, 1));
+        MakePack(behaviour / "castle_BP", ManifestOf(bp, 1));
+        const auto before = Tree(game);
+        // Import `n` (1 or 2): both packs unpacked at version n + 1, asides made, the record written.
+        struct Import {
+            fs::path rpStaging, bpStaging, rpAside, bpAside, record;
+        };
+        const auto begin = [&](int n, int recordName) {
+            Import i{resources / PluginName(10 * n + 1, ".part"), behaviour / PluginName(10 * n + 2, ".part"),
+                     resources / PluginName(10 * n + 3, ".aside"),
+                     behaviour / PluginName(10 * n + 4, ".aside"), game / PluginName(recordName, ".import")};
+            MakePack(i.rpStaging, ManifestOf(rp, n + 1));
+            MakePack(i.bpStaging, ManifestOf(bp, n + 1));
+            fs::create_directories(i.rpAside);
+            fs::create_directories(i.bpAside);
+            std::ofstream record(i.record);
+            record << "mcplugin import 1\n";
+            for (const auto& [kind, folder, staging, aside] :
+                 {std::tuple{"resource_packs", "castle_RP", i.rpStaging, i.rpAside},
+                  std::tuple{"behavior_packs", "castle_BP", i.bpStaging, i.bpAside}}) {
+                struct stat info {};
+                EXPECT_EQ(::lstat(staging.c_str(), &info), 0);
+                record << "pack\t" << kind << "\t" << folder << "\t" << staging.filename().string() << "\t"
+                       << info.st_dev << "\t" << info.st_ino << "\t" << aside.filename().string() << "\n";
+            }
+            record << "end\n";
+            record.close();
+            WaitForTheClockToPass(i.record);
+            return i;
+        };
+        const Import first = begin(1, newerFirstByName ? 2 : 1);
+        fs::rename(resources / "castle_RP", first.rpAside / "castle_RP");
+        fs::rename(first.rpStaging, resources / "castle_RP");
+        const Import second = begin(2, newerFirstByName ? 1 : 2);
+        fs::rename(resources / "castle_RP", second.rpAside / "castle_RP");
+        fs::rename(second.rpStaging, resources / "castle_RP");
+        fs::rename(behaviour / "castle_BP", second.bpAside / "castle_BP");
+        const auto killed = Tree(game);
+        // A start that judges what changed a minute before it: the second record's last change is on the
+        // edge, the first's before it.
+        struct stat info {};
+        ASSERT_EQ(::lstat(second.record.c_str(), &info), 0);
+        const auto secondWritten = fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_ctim.tv_sec) + std::chrono::nanoseconds(info.st_ctim.tv_nsec))));
+
+        install::RemoveInstallLeftovers({"", "", game.string()}, c.secondUnderWay
+                                                                     ? secondWritten + 1min
+                                                                     : fs::file_time_type::clock::now() + 1h);
+
+        EXPECT_EQ(Tree(game), c.secondUnderWay ? killed : before);
     }
 }
 
