@@ -1,5 +1,6 @@
 #include "install/pack_manifest.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <climits>
@@ -167,10 +168,26 @@ const ZipLibrary& Zip() {
     return *loaded;
 }
 
+// What is at `path` when it is there but no regular file (a folder, a named pipe, a device), for the
+// refusal; nothing for a regular file or for nothing at all, which libzip reports itself.
+std::optional<std::string> NotAFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a named pipe";
+    if (S_ISCHR(info.st_mode)) return "a character device";
+    if (S_ISBLK(info.st_mode)) return "a block device";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "not a file";
+}
+
 // One open archive, closed without writing anything back.
 class Archive {
 public:
     explicit Archive(const std::string& path) : path_(path) {
+        // Only a regular file is an archive; anything else is refused in plain words before libzip sees it.
+        if (const auto kind = NotAFile(path))
+            Fail(path_, "cannot open as a pack: it is " + *kind + ", not a file");
         if (!Zip().error.empty()) Fail(path_, Zip().error);
         int code = ZIP_ER_OK;
         zip_ = Zip().open(path.c_str(), ZIP_RDONLY, &code);

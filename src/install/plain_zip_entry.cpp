@@ -74,7 +74,10 @@ bool Signed(const unsigned char* at, const char* signature) {
 
 class File {
 public:
-    explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Opened without blocking: a named pipe put where a pack should be opens at once (and Size refuses
+    // it) instead of waiting for a writer that never comes.
+    explicit File(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
     ~File() {
         if (fd_ >= 0) ::close(fd_);
     }

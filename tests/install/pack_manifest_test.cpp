@@ -1,15 +1,19 @@
 #include "install/pack_manifest.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <sstream>
@@ -215,7 +219,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 class PackArchive : public ::testing::Test {
-  protected:
+protected:
     std::string Zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
                     bool store = false) {
         const std::string path = folder.Join(name);
@@ -286,6 +290,46 @@ TEST_F(PackArchive, FailuresNameThePackAndWhatIsWrong) {
         const std::string error = ErrorOf([&] { c.action(c.path); });
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+// What a person may put where a pack should be: each reader of packs refuses it at once, in plain
+// words, without waiting in the open (a pipe) or reading without end (a device). A reader that does
+// wait is set free by a writer that opens the pipe and closes it, so the test fails instead of hanging.
+TEST_F(PackArchive, APackThatIsNoFileIsRefusedAtOnce) {
+    struct Kind {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* why;
+    } kinds[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a named pipe"},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "a character device"},
+        {"link to /dev/urandom", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); },
+         "a character device"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, "a folder"},
+    };
+    const std::function<void(const std::string&)> readers[] = {
+        [](const std::string& p) { install::ReadPackManifest(p); },
+        [](const std::string& p) { install::ReadPackFile(p, "manifest.json"); },
+        [](const std::string& p) { install::ListPackEntries(p); },
+        [](const std::string& p) { install::PackHasFile(p, "manifest.json"); },
+    };
+    int made = 0;
+    for (const auto& kind : kinds) {
+        for (std::size_t reader = 0; reader < std::size(readers); ++reader) {
+            SCOPED_TRACE(std::string(kind.name) + ", reader " + std::to_string(reader));
+            const std::string path = folder.Join("odd" + std::to_string(++made) + ".mcpack");
+            kind.make(path);
+            auto error =
+                std::async(std::launch::async, [&] { return ErrorOf([&] { readers[reader](path); }); });
+            if (error.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << "the reader waits in the open";
+                ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            const std::string message = error.get();
+            EXPECT_EQ(message, path + ": cannot open as a pack: it is " + kind.why + ", not a file");
+        }
     }
 }
 
@@ -411,8 +455,9 @@ TEST(PackShipped, NoFileIsInAFormatNewerThanThePacksMinimumGameVersion) {
             // "1.12" is as valid as "1.12.0".
             ASSERT_GE(std::sscanf(format.c_str(), "%d.%d.%d", &version[0], &version[1], &version[2]), 2)
                 << entry << ": format_version " << format;
-            EXPECT_LE(version, minimum) << entry << ": format_version " << format << " needs a newer game than "
-                                        << minimum[0] << "." << minimum[1] << "." << minimum[2];
+            EXPECT_LE(version, minimum)
+                << entry << ": format_version " << format << " needs a newer game than " << minimum[0] << "."
+                << minimum[1] << "." << minimum[2];
         }
     }
 }
