@@ -13,6 +13,8 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/files/read_limits.h"
@@ -66,29 +68,46 @@ HttpResult Classify(CURLcode code, long status) {
     }
 }
 
-// libcurl reads a folder named by a file:// URL as an empty file, which would pass for an empty pack.
-// Whatever is at the URL's path and is not a regular file (a folder, a device, a pipe) cannot be read;
-// what is not there at all is left to libcurl, which reports it.
-bool NamesLocalNonFile(const std::string& url) {
-    if (url.size() < 5 || ::strncasecmp(url.c_str(), "file:", 5) != 0) return false;
+std::string TooLarge(std::uint64_t limit) {
+    return "the body is larger than " + ShowByteCount(limit) + ", the limit for this request";
+}
+
+// What is wrong with the local file a file:// URL names, before libcurl opens it: libcurl reads a folder
+// as an empty file (which would pass for an empty pack), waits in the open of a named pipe, reads a
+// device without end, and takes in a file larger than the request's limit up to the limit before
+// refusing it (2 GiB in memory for a pack). So what is at the path must be a regular file within the
+// limit; what is not there at all is left to libcurl, which reports it.
+struct LocalRefusal {
+    HttpResult result;
+    std::string why;
+};
+
+std::optional<LocalRefusal> RefuseLocal(const std::string& url, const HttpRequestSettings& settings) {
+    if (url.size() < 5 || ::strncasecmp(url.c_str(), "file:", 5) != 0) return std::nullopt;
     CURLU* parsed = Curl().url();
-    if (parsed == nullptr) return false;
+    if (parsed == nullptr) return std::nullopt;
     char* path = nullptr;
-    bool nonFile = false;
+    std::optional<LocalRefusal> refusal;
     if (Curl().urlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
         Curl().urlGet(parsed, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK) {
         struct stat info {};
-        nonFile = ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+        if (::stat(path, &info) == 0) {
+            if (!S_ISREG(info.st_mode))
+                refusal = LocalRefusal{HttpResult::ConnectionError, "not a file: " + url};
+            else if (!settings.statusOnly &&
+                     static_cast<std::uint64_t>(info.st_size) > settings.bodyLimitBytes)
+                refusal = LocalRefusal{HttpResult::DataProcessingError, TooLarge(settings.bodyLimitBytes)};
+        }
     }
     Curl().free(path);
     Curl().urlCleanup(parsed);
-    return nonFile;
+    return refusal;
 }
 
 }  // namespace
 
 class HttpClient::Engine {
-  public:
+public:
     explicit Engine(HttpSettings settings) : settings_(settings) {}
 
     Engine(const Engine&) = delete;
@@ -131,8 +150,8 @@ class HttpClient::Engine {
             Finish(*state, HttpResult::ConnectionError, "cannot start a transfer: " + why);
             return request;
         }
-        if (NamesLocalNonFile(state->url)) {
-            Finish(*state, HttpResult::ConnectionError, "not a file: " + state->url);
+        if (const auto refusal = RefuseLocal(state->url, settings)) {
+            Finish(*state, refusal->result, refusal->why);
             return request;
         }
         auto transfer = std::make_unique<Transfer>();
@@ -182,7 +201,7 @@ class HttpClient::Engine {
 
     std::size_t ActiveCount() const { return active_.size(); }
 
-  private:
+private:
     struct Transfer {
         CURL* easy = nullptr;
         std::shared_ptr<detail::HttpTransfer> state;
@@ -229,10 +248,6 @@ class HttpClient::Engine {
             return CURL_WRITEFUNC_ERROR;
         }
         return bytes;
-    }
-
-    static std::string TooLarge(std::uint64_t limit) {
-        return "the body is larger than " + ShowByteCount(limit) + ", the limit for this request";
     }
 
     static int Progress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,

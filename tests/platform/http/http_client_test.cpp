@@ -29,7 +29,7 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     // Polls as a frame loop would, until the request ends (bounded, so a hang fails the test).
     bool PollUntilDone(HttpClient& polled, const HttpRequest& request) {
         return testsupport::WaitFor([&] {
@@ -301,6 +301,9 @@ TEST_F(HttpClientTest, HostilePeersEndEveryRequestWithinItsLimits) {
     testsupport::TempFolder folder;
     const std::string localPack = folder.Join("big.mcpack");
     std::ofstream(localPack, std::ios::binary) << std::string(4096, 'p');
+    // Several of libcurl's reads long: refused by its size, before a read, not once the limit is full.
+    const std::string largePack = folder.Join("large.mcpack");
+    std::ofstream(largePack, std::ios::binary) << std::string(2 << 20, 'p');
 
     server.SetRoute("/huge", Route(200, "x").WithHeader("Content-Length", "10000000000"));
     server.SetRoute("/endless", Route(200, std::string(64 << 10, 'e')).Endless());
@@ -345,6 +348,8 @@ TEST_F(HttpClientTest, HostilePeersEndEveryRequestWithinItsLimits) {
         {"a local file over the limit", localPack, with([](auto& s) { s.bodyLimitBytes = 4095; }),
          HttpResult::DataProcessingError, "the body is larger than 4095 bytes, the limit for this request",
          0},
+        {"a local file twice the limit", largePack, small, HttpResult::DataProcessingError,
+         "the body is larger than 1 MiB, the limit for this request", 0},
     };
     for (const bool polled : {false, true}) {
         for (const auto& c : cases) {
