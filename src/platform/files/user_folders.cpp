@@ -3,9 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+
+#include "platform/engine/log.h"
+#include "platform/files/file_system.h"
+#include "platform/files/io_error.h"
 
 namespace platform::UserFolders {
 namespace {
@@ -62,17 +67,28 @@ std::string DefaultGameDataDir(const Environment& env) {
     return (Home(env) / ".local/share/mcpelauncher/games/com.mojang").string();
 }
 
-std::string DefaultDownloadDir(const Environment& env) {
+std::string DefaultDownloadDir(const Environment& env, std::uint64_t byteLimit) {
     const fs::path home = Home(env);
     if (auto fromEnv = env("XDG_DOWNLOAD_DIR"))
         if (auto expanded = ExpandHome(*fromEnv, home)) return *expanded;
     const auto configHome = env("XDG_CONFIG_HOME");
     const fs::path config =
         configHome && configHome->starts_with('/') ? fs::path(*configHome) : home / ".config";
+    const std::string userDirs = (config / "user-dirs.dirs").string();
+    std::string text;
+    try {
+        text = FileSystem::ReadAllText(userDirs, byteLimit);
+    } catch (const IoError& error) {
+        // Most desktops have the file; one that is not there is no news. Anything else at its path (a
+        // pipe, a device, a file over its limit) is read no further, and said once.
+        if (error.Reason() != std::errc::no_such_file_or_directory &&
+            error.Reason() != std::errc::not_a_directory)
+            engine::Log::Warning(std::string(error.what()) + "; downloads go to the default folder");
+    }
     std::optional<std::string> found;
-    std::ifstream file(config / "user-dirs.dirs");
+    std::istringstream lines(text);
     const std::string key = "XDG_DOWNLOAD_DIR=";
-    for (std::string line; std::getline(file, line);) {
+    for (std::string line; std::getline(lines, line);) {
         line = Trim(line);
         if (!line.starts_with(key)) continue;
         found = ExpandHome(Unquote(line.substr(key.size())), home);

@@ -3,9 +3,12 @@
 // app can tell the user (and clean) the very folders the plugin writes. Reads only; never creates.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/files/read_limits.h"
 
 namespace platform::UserFolders {
 
@@ -16,7 +19,10 @@ Environment ProcessEnvironment();
 // $HOME/.local/share/mcpelauncher/games/com.mojang: the data folder of the common Linux launcher.
 std::string DefaultGameDataDir(const Environment& env);
 // $XDG_DOWNLOAD_DIR, else the XDG_DOWNLOAD_DIR entry of user-dirs.dirs (in $XDG_CONFIG_HOME or
-// ~/.config), else ~/Downloads. Only "$HOME", "$HOME/..." and absolute values count.
-std::string DefaultDownloadDir(const Environment& env);
+// ~/.config), else ~/Downloads. Only "$HOME", "$HOME/..." and absolute values count. The file is read
+// as every outside file is, within `byteLimit`; one that cannot be read (said in a warning when it is
+// there) gives the default.
+std::string DefaultDownloadDir(const Environment& env,
+                               std::uint64_t byteLimit = ReadLimits{}.userFoldersBytes);
 
 }  // namespace platform::UserFolders

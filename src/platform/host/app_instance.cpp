@@ -100,8 +100,9 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     // The plugin is always told its folders, so that the app knows (and can name) where it writes.
     const auto env = platform::UserFolders::ProcessEnvironment();
     java_.gameDataDir = opts.gameDir.empty() ? platform::UserFolders::DefaultGameDataDir(env) : opts.gameDir;
-    java_.downloadDir =
-        opts.downloadsDir.empty() ? platform::UserFolders::DefaultDownloadDir(env) : opts.downloadsDir;
+    java_.downloadDir = opts.downloadsDir.empty()
+                            ? platform::UserFolders::DefaultDownloadDir(env, opts.files.userFoldersBytes)
+                            : opts.downloadsDir;
 
     container_ = std::make_unique<inject::Container>();
     inject::InstallAndInject(*scene_, *container_);
