@@ -31,7 +31,7 @@ struct GameScan {
     std::unordered_map<std::string, std::array<int, 3>> versions;
     std::size_t packsRead = 0;
     std::size_t packsUnreadable = 0;
-    std::vector<std::string> problems;  // the first few, one line each
+    std::vector<std::string> problems;  // the first few, one printable line of UTF-8 each
 };
 
 // The pack folders below the game's data folder, in the order they are read.

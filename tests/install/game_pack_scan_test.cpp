@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,6 +145,38 @@ TEST_F(GameFolder, HostilePacksAreSkippedWithoutHangingAndTheOthersStillCount) {
     EXPECT_EQ(install::StatusIn(scan, {kUuid, {1, 0, 0}}), PackStatus::Installed);
     EXPECT_EQ(install::StatusIn(scan, {"44444444-2222-4333-8444-555555555555", {1, 0, 0}}),
               PackStatus::NotInGame);
+}
+
+// Anyone may name a folder in the game's anything; a problem that names it stays one printable line of
+// UTF-8 in the log (before, a line break in a name started a log line of the name's own choosing).
+TEST_F(GameFolder, AProblemShowsAnOddFolderNameEscapedOnOneLine) {
+    struct Case {
+        const char* name;
+        std::string folderName;
+        std::string shown;
+    } cases[] = {
+        {"a line break that forges a log line", "a\n[error] forged", "a\\n[error] forged"},
+        {"a tab, a carriage return, an escape", "b\t\r\x1b", "b\\t\\r\\x1b"},
+        {"bytes that are not UTF-8", "c\xff\xfe\xc3", "c\\xff\\xfe\\xc3"},
+        {"an overlong slash", "d\xc0\xaf", "d\\xc0\\xaf"},
+        {"a backslash", "e\\x41", "e\\\\x41"},
+        {"UTF-8 is kept", "f\xd0\x9f\xd0\xb0\xd0\xba \xe2\x82\xac \xf0\x9f\x98\x80",
+         "f\xd0\x9f\xd0\xb0\xd0\xba \xe2\x82\xac \xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) AddPack("resource_packs", c.folderName, "not json");
+    install::GameScanLimits limits;
+    limits.maxProblemsKept = std::size(cases);
+    const auto scan = Scan(limits);
+    ASSERT_EQ(scan.problems.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "resource_packs/" + c.shown + "/manifest.json";
+        const auto found =
+            std::find_if(scan.problems.begin(), scan.problems.end(),
+                         [&](const std::string& p) { return p.find(path) != std::string::npos; });
+        ASSERT_NE(found, scan.problems.end()) << "no problem names " << path;
+        EXPECT_EQ(found->find_first_of("\n\r\t"), std::string::npos) << *found;
+    }
 }
 
 TEST_F(GameFolder, AFolderOfTooManyEntriesIsReadOnlyUpToTheLimit) {
