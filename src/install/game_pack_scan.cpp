@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/files/file_system.h"
+#include "platform/files/utf8_text.h"
 
 namespace install {
 namespace {
@@ -26,33 +27,6 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text` (shortest form, no surrogates,
-// at most U+10FFFF), or 0 when it does not start with one.
-std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        if (first == 0xE0) low = 0xA0;
-        if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        if (first == 0xF0) low = 0x90;
-        if (first == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
 // A problem names paths in the game's folder, where anyone may name a folder anything: it stays one line
 // of UTF-8, with a line break or a tab shown as \n, \r, \t, another control character or a byte that
 // is not UTF-8 as \xNN, and a backslash doubled, so that no name breaks a log line in two or passes
@@ -63,7 +37,7 @@ std::string Printable(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const auto c = static_cast<unsigned char>(text.front());
-        const std::size_t length = Utf8Length(text);
+        const std::size_t length = platform::Utf8SequenceLength(text);
         if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
