@@ -16,11 +16,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/files/file_system.h"
 #include "platform/files/io_error.h"
+#include "platform/files/utf8_text.h"
 
 namespace platform {
 namespace {
@@ -51,16 +53,111 @@ std::optional<int> AsInt(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<StoredValues> Parse(const std::string& path, std::uint64_t byteLimit, std::string& problem) {
-    std::string text;
+// `text`, when given, receives what the file held, also when it is not a valid store.
+std::optional<StoredValues> Parse(const std::string& path, std::uint64_t byteLimit, std::string& problem,
+                                  std::string* text = nullptr) {
+    std::string read;
     try {
         // The app writes this file by renaming a new one over it: a link here is someone else's doing.
-        text = FileSystem::ReadAllText(path, byteLimit, FileSystem::Links::Refuse);
+        read = FileSystem::ReadAllText(path, byteLimit, FileSystem::Links::Refuse);
     } catch (const IoError& error) {
         problem = error.what();
         return std::nullopt;
     }
-    return PrefStore::ParseText(text, problem);
+    auto values = PrefStore::ParseText(read, problem);
+    if (text != nullptr) *text = std::move(read);
+    return values;
+}
+
+// Reads a damaged store's top-level members as they come and keeps each whole one of a stored type.
+// A member counts once the comma or brace after it is read, so a value cut off by the end of the text
+// (a number whose last digits are missing) is never taken for the whole. Stops at the first syntax error.
+class SalvagingReader : public Json::json_sax_t {
+public:
+    StoredValues kept;
+
+    bool null() override { return Other(); }
+    bool boolean(bool) override { return Other(); }
+    bool number_integer(Json::number_integer_t value) override { return Take(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) override { return Take(Json(value)); }
+    bool number_float(Json::number_float_t, const Json::string_t&) override { return Other(); }
+    bool string(Json::string_t& value) override {
+        if (depth_ == 1) pending_ = {key_, value};
+        return true;
+    }
+    bool binary(Json::binary_t&) override { return Other(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(Json::string_t& name) override {
+        if (depth_ == 1) {
+            Commit();
+            key_ = name;
+        }
+        return true;
+    }
+    bool end_object() override {
+        if (depth_ == 1) Commit();
+        return Close();
+    }
+    // Only an object holds a store: a top level of any other kind keeps nothing.
+    bool start_array(std::size_t) override { return depth_ > 0 && Open(); }
+    bool end_array() override { return Close(); }
+    // The member before the error is whole when the comma after it was read: the parser was then
+    // reading the next key (the reader tells no positions; its message names what it was parsing).
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        if (depth_ == 1 &&
+            std::string_view(error.what()).find("while parsing object key") != std::string_view::npos)
+            Commit();
+        return false;
+    }
+
+private:
+    bool Open() {
+        pending_.reset();
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    bool Other() {
+        pending_.reset();
+        return depth_ > 0;
+    }
+    bool Take(const Json& number) {
+        pending_.reset();
+        if (depth_ != 1) return depth_ > 0;
+        if (const auto value = AsInt(number)) pending_ = {key_, *value};
+        return true;
+    }
+    void Commit() {
+        if (pending_) kept.insert_or_assign(pending_->first, pending_->second);
+        pending_.reset();
+    }
+
+    int depth_ = 0;
+    std::string key_;
+    std::optional<std::pair<std::string, PrefStore::Value>> pending_;
+};
+
+// The values a store that cannot be read as a whole still holds: text that is not UTF-8 is read with
+// U+FFFD in place of the bad bytes (as a save writes it), and every whole member of a stored type
+// before the first syntax error is kept.
+StoredValues Salvage(std::string_view text) {
+    const std::string cleaned = Utf8Replaced(text);
+    SalvagingReader reader;
+    try {
+        Json::sax_parse(cleaned, &reader);
+    } catch (const std::exception&) {
+        // The reader keeps whatever came before.
+    }
+    return std::move(reader.kept);
+}
+
+std::string KeyList(const StoredValues& values) {
+    std::string list;
+    for (const auto& entry : values) list += (list.empty() ? "" : ", ") + entry.first;
+    return list;
 }
 
 std::string UtcStamp() {
@@ -72,8 +169,14 @@ std::string UtcStamp() {
     return text;
 }
 
-// Keeps the bad file for whoever wants to look at it; never overwrites an earlier one.
-void MoveAside(const std::string& path, const std::string& problem) {
+// Keeps the bad file for whoever wants to look at it; never overwrites an earlier one. `kept` is what
+// the store goes on with.
+void MoveAside(const std::string& path, const std::string& problem, const StoredValues& kept) {
+    const std::string startsWith = kept.empty() ? "starting empty"
+                                   : kept.size() == 1
+                                       ? "starting with the one value it still held (" + KeyList(kept) + ")"
+                                       : "starting with the " + std::to_string(kept.size()) +
+                                             " values it still held (" + KeyList(kept) + ")";
     const std::string base = path + ".corrupt-" + UtcStamp();
     std::string aside = base;
     for (int suffix = 1; Present(aside); ++suffix) aside = base + "-" + std::to_string(suffix);
@@ -81,11 +184,11 @@ void MoveAside(const std::string& path, const std::string& problem) {
     std::filesystem::rename(path, aside, error);
     if (error) {
         engine::Log::Error("preferences file '" + path + "' is unreadable (" + problem +
-                           ") and cannot be moved aside: " + error.message() + "; starting empty");
+                           ") and cannot be moved aside: " + error.message() + "; " + startsWith);
         return;
     }
     engine::Log::Warning("preferences file '" + path + "' is unreadable (" + problem + "); moved it to '" +
-                         aside + "' and starting empty");
+                         aside + "' and " + startsWith);
 }
 
 // Holds an exclusive advisory lock on the lock file while it lives; closing the file (or the process
@@ -212,11 +315,18 @@ void PrefStore::Load() {
     seen_ = Stamp();
     if (!Present(path_)) return;
     std::string problem;
-    if (auto values = Parse(path_, byteLimit_, problem)) {
+    std::string text;
+    if (auto values = Parse(path_, byteLimit_, problem, &text)) {
         values_ = std::move(*values);
-    } else {
-        MoveAside(path_, problem);
+        return;
     }
+    // What the damaged file still holds is written back at once, so the next start finds it too.
+    values_ = Salvage(text);
+    MoveAside(path_, problem, values_);
+    if (values_.empty()) return;
+    for (const auto& entry : values_) changed_.insert(entry.first);
+    saved_ = false;
+    Save();
 }
 
 void PrefStore::Save() {
@@ -229,10 +339,12 @@ void PrefStore::Save() {
         Values merged;
         if (Present(path_)) {
             std::string problem;
-            if (auto current = Parse(path_, byteLimit_, problem)) {
+            std::string text;
+            if (auto current = Parse(path_, byteLimit_, problem, &text)) {
                 merged = std::move(*current);
             } else {
-                MoveAside(path_, problem);
+                merged = Salvage(text);
+                MoveAside(path_, problem, merged);
             }
         }
         for (const auto& key : changed_) {

@@ -1,7 +1,8 @@
 // PrefStore: the app's durable key-value preferences (integers and strings) kept in one JSON file.
 // Every write replaces the file atomically, so a crash leaves the previous or the new content. It never
 // throws into the app: a failed write is logged and the value stays in memory; a corrupt file is set
-// aside under "<name>.corrupt-<UTC time>" and the store starts empty. Use it from one thread.
+// aside under "<name>.corrupt-<UTC time>" and the store starts with what it still held (every whole
+// value of a stored type, written back at once), else empty. Use it from one thread.
 // Several stores (other runs of the app) may share the file: a save holds a lock on "<name>.lock",
 // reads the file again and writes only the keys this store changed, so no store undoes another's write.
 #pragma once

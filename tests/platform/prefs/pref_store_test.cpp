@@ -1,8 +1,10 @@
 #include "platform/prefs/pref_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -47,7 +50,7 @@ std::vector<engine::LogLine> LinesAt(engine::LogLevel level) {
 }
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     PrefStoreTest() { engine::Log::Clear(); }
     TempFolder folder;
     const std::string path = folder.Join("prefs.json");
@@ -112,22 +115,44 @@ TEST_F(PrefStoreTest, AMissingFileIsAnEmptyStoreAndItsFolderIsMadeAtTheFirstWrit
     EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
-TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
+// A damaged file is set aside as it was, and the store goes on with every whole value of a stored type
+// that it still holds, written back at once (before, one bad byte or a cut-off end lost every choice:
+// the sound came back on, the language went back to the phone's).
+TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreKeepsWhatItStillHolds) {
+    using Values = PrefStore::Values;
+    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD
     struct Case {
         const char* name;
         std::string content;
+        Values kept;
     };
     const Case cases[] = {
-        {"not JSON", "sound=1"},
-        {"empty file", ""},
-        {"cut short", "{\"sound\": 1, \"locale\": \"d"},
-        {"not an object", "[1, 2]"},
-        {"a fraction", "{\"sound\": 1.5}"},
-        {"a boolean", "{\"sound\": true}"},
-        {"out of int range", "{\"sound\": 4294967296}"},
-        {"a nested object", "{\"sound\": {\"on\": 1}}"},
-        {"null", "{\"locale\": null}"},
-        {"bad UTF-8", "{\"locale\": \"\xff\xfe\"}"},
+        {"not JSON", "sound=1", {}},
+        {"empty file", "", {}},
+        {"not an object", "[1, 2]", {}},
+        {"a fraction", "{\"sound\": 1.5}", {}},
+        {"a boolean", "{\"sound\": true}", {}},
+        {"out of int range", "{\"sound\": 4294967296}", {}},
+        {"a nested object", "{\"sound\": {\"on\": 1}}", {}},
+        {"null", "{\"locale\": null}", {}},
+        {"cut short in a string", "{\"sound\": 1, \"locale\": \"d", {{"sound", 1}}},
+        {"cut short in a key",
+         "{\n  \"locale\": \"de\",\n  \"sound\": 0,\n  \"lastMod",
+         {{"locale", "de"}, {"sound", 0}}},
+        {"cut short after a comma", "{\"locale\": \"de\", \"sound\": 0,", {{"locale", "de"}, {"sound", 0}}},
+        {"cut short in a number, which may have had more digits",
+         "{\"locale\": \"de\", \"sound\": 1",
+         {{"locale", "de"}}},
+        {"a value of no stored type among good ones",
+         "{\"locale\": \"de\", \"x\": [1, {\"y\": 2}], \"sound\": 0}",
+         {{"locale", "de"}, {"sound", 0}}},
+        {"a syntax error in the middle",
+         "{\"locale\": \"de\", \"sound\" 0, \"lastModName\": \"a\"}",
+         {{"locale", "de"}}},
+        {"bad UTF-8", "{\"locale\": \"\xff\xfe\"}", {{"locale", replaced + replaced}}},
+        {"a Latin-1 name among good values",
+         "{\"lastModName\": \"caf\xe9.mcpack\", \"locale\": \"de\", \"sound\": 0}",
+         {{"lastModName", "caf" + replaced + ".mcpack"}, {"locale", "de"}, {"sound", 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,17 +163,34 @@ TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(PrefStore::IsReadable(file));
 
         PrefStore store(file);
-        EXPECT_FALSE(store.HasKey("sound"));
-        EXPECT_FALSE(store.HasKey("locale"));
+        Values held;
+        for (const char* key : {"sound", "locale", "lastModName", "x"}) {
+            if (!store.HasKey(key)) continue;
+            if (store.GetString(key, "\x01") != "\x01")
+                held.emplace(key, store.GetString(key));
+            else
+                held.emplace(key, store.GetInt(key));
+        }
+        EXPECT_EQ(held, c.kept);
 
-        const auto entries = local.Entries();
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_TRUE(entries[0].starts_with("prefs.json.corrupt-")) << entries[0];
-        EXPECT_EQ(ReadText(local.Join(entries[0])), c.content) << "the bad file is kept as it was";
+        std::vector<std::string> asides;
+        for (const auto& entry : local.Entries())
+            if (entry.starts_with("prefs.json.corrupt-")) asides.push_back(entry);
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadText(local.Join(asides[0])), c.content) << "the bad file is kept as it was";
         const auto warnings = LinesAt(engine::LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].text.find(file), std::string::npos) << warnings[0].text;
-        EXPECT_NE(warnings[0].text.find(entries[0]), std::string::npos) << warnings[0].text;
+        EXPECT_NE(warnings[0].text.find(asides[0]), std::string::npos) << warnings[0].text;
+        EXPECT_NE(warnings[0].text.find(c.kept.empty() ? "starting empty" : "it still held ("),
+                  std::string::npos)
+            << warnings[0].text;
+        EXPECT_TRUE(LinesAt(engine::LogLevel::Error).empty());
+        // What was kept is in the file again for the next start; with nothing kept, nothing is written.
+        EXPECT_EQ(PrefStore::IsReadable(file), true);
+        EXPECT_EQ(local.Entries().size(), c.kept.empty() ? 1u : 3u);  // the file and its lock beside it
+        PrefStore next(file);
+        for (const auto& [key, value] : c.kept) EXPECT_TRUE(next.HasKey(key)) << key;
 
         store.SetInt("sound", 0);
         EXPECT_TRUE(PrefStore::IsReadable(file));
