@@ -219,7 +219,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 class PackArchive : public ::testing::Test {
-protected:
+  protected:
     std::string Zip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
                     bool store = false) {
         const std::string path = folder.Join(name);

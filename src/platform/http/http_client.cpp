@@ -107,7 +107,7 @@ std::optional<LocalRefusal> RefuseLocal(const std::string& url, const HttpReques
 }  // namespace
 
 class HttpClient::Engine {
-public:
+  public:
     explicit Engine(HttpSettings settings) : settings_(settings) {}
 
     Engine(const Engine&) = delete;
@@ -201,7 +201,7 @@ public:
 
     std::size_t ActiveCount() const { return active_.size(); }
 
-private:
+  private:
     struct Transfer {
         CURL* easy = nullptr;
         std::shared_ptr<detail::HttpTransfer> state;
