@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -192,23 +193,35 @@ void MoveAside(const std::string& path, const std::string& problem, const Stored
 }
 
 // Holds an exclusive advisory lock on the lock file while it lives; closing the file (or the process
-// dying) releases it. A lock file that cannot be used is logged and the save goes on unlocked: a
-// lost merge is better than a lost write.
+// dying) releases it. A lock file that cannot be used, or a lock that another process holds for longer
+// than `wait` (a save takes milliseconds: that process is stuck, or not the app), is logged and the save
+// goes on unlocked: a lost merge is better than a lost write, or an app that hangs in its save.
 class SaveLock {
 public:
-    explicit SaveLock(const std::string& path) {
+    SaveLock(const std::string& path, std::chrono::milliseconds wait) {
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
         struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
-            int locked = -1;
-            do {
-                locked = ::flock(fd_, LOCK_EX);
-            } while (locked != 0 && errno == EINTR);
-            if (locked == 0) return;
+        std::string why;
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+            why = std::strerror(errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            why = "not a regular file";
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + wait;
+            for (;;) {
+                if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    why = std::strerror(errno);
+                    break;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    why = "another process has held it for " + std::to_string(wait.count()) + " ms";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
-        engine::Log::Warning("preferences lock '" + path + "' cannot be used (" +
-                             (fd_ >= 0 && !S_ISREG(info.st_mode) ? std::string("not a regular file")
-                                                                 : std::string(std::strerror(errno))) +
+        engine::Log::Warning("preferences lock '" + path + "' cannot be used (" + why +
                              "); saving without it");
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
@@ -225,8 +238,8 @@ private:
 
 }  // namespace
 
-PrefStore::PrefStore(std::string path, std::uint64_t byteLimit)
-    : path_(std::move(path)), byteLimit_(byteLimit) {
+PrefStore::PrefStore(std::string path, std::uint64_t byteLimit, std::chrono::milliseconds lockWait)
+    : path_(std::move(path)), byteLimit_(byteLimit), lockWait_(lockWait) {
     Load();
 }
 
@@ -333,7 +346,7 @@ void PrefStore::Save() {
     try {
         const std::string folder = std::filesystem::path(path_).parent_path().string();
         if (!folder.empty() && !FileSystem::DirectoryExists(folder)) FileSystem::CreateDirectory(folder);
-        const SaveLock lock(path_ + ".lock");
+        const SaveLock lock(path_ + ".lock", lockWait_);
 
         // What other stores saved since this one last read the file stays; this store's changes go over it.
         Values merged;

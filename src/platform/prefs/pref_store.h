@@ -7,6 +7,7 @@
 // reads the file again and writes only the keys this store changed, so no store undoes another's write.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,8 +28,9 @@ class PrefStore {
 
     // Loads the file at `path` if it is there; its folder is created at the first write. A file
     // larger than `byteLimit`, or anything at the path that is not a regular file, is set aside like a
-    // corrupt one.
-    explicit PrefStore(std::string path, std::uint64_t byteLimit = ReadLimits{}.preferencesBytes);
+    // corrupt one. A save waits at most `lockWait` for another store's lock, then saves without it.
+    explicit PrefStore(std::string path, std::uint64_t byteLimit = ReadLimits{}.preferencesBytes,
+                       std::chrono::milliseconds lockWait = std::chrono::seconds(2));
 
     bool HasKey(std::string_view key) const;
     // A key that is missing, or holds the other type, reads as the fallback.
@@ -54,6 +56,7 @@ class PrefStore {
 
     std::string path_;
     std::uint64_t byteLimit_;
+    std::chrono::milliseconds lockWait_;
     Values values_;
     // Keys set since the file was last read: what a save writes over the file's current content.
     std::set<std::string, std::less<>> changed_;

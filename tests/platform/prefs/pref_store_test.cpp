@@ -365,6 +365,32 @@ TEST_F(PrefStoreTest, TwoStoresOnOneFileKeepEachOthersWrites) {
     EXPECT_EQ(PrefStore(path).GetInt("launches"), 1);
 }
 
+// A process that takes the lock and keeps it (stuck, or not the app) delays a save by the store's
+// lock wait, no more: the value is saved without the lock, with a warning (before, the save waited in
+// flock for as long as the lock was held, and the app with it). The lock is let go when the save has
+// not ended in ten seconds, so the test fails instead of hanging.
+TEST_F(PrefStoreTest, ALockHeldElsewhereDelaysASaveOnlyByTheLockWait) {
+    PrefStore store(path, 1 << 20, std::chrono::milliseconds(50));
+    store.SetInt("sound", 1);
+    const int holder = ::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    engine::Log::Clear();
+    auto saved = std::async(std::launch::async, [&] { store.SetInt("sound", 0); });
+    if (saved.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the save waits for the lock";
+        ::flock(holder, LOCK_UN);
+    }
+    saved.get();
+    ::close(holder);
+    EXPECT_EQ(PrefStore(path).GetInt("sound", 9), 0);
+    const auto warnings = LinesAt(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find("(another process has held it for 50 ms); saving without it"),
+              std::string::npos)
+        << warnings[0].text;
+}
+
 TEST_F(PrefStoreTest, WritersInTwoProcessesAtOnceLoseNothing) {
     constexpr int kKeys = 60;
     std::vector<pid_t> children;
