@@ -216,6 +216,7 @@ void LocalHttpServer::Serve(int connection) {
     if (!lengthGiven && !route.endless)
         response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
+    if (route.rawHead) response = *route.rawHead;
 
     if (route.trickleBytes > 0 || route.endless) {
         SendPaced(connection, response, route);

@@ -43,6 +43,12 @@ struct Route {
         endless = true;
         return *this;
     }
+    // Sends `head` as the whole status line and headers, nothing added (not even the blank line that
+    // ends them), before the body: for peers that break HTTP, such as headers that never end.
+    Route& WithRawHead(std::string head) {
+        rawHead = std::move(head);
+        return *this;
+    }
 
     int status;
     std::string body;
@@ -55,6 +61,7 @@ struct Route {
     std::size_t trickleBytes = 0;
     std::chrono::milliseconds trickleEvery{0};
     bool endless = false;
+    std::optional<std::string> rawHead;
 };
 
 class LocalHttpServer {

@@ -366,6 +366,64 @@ TEST_F(HttpClientTest, HostilePeersEndEveryRequestWithinItsLimits) {
     }
 }
 
+// Peers that break HTTP, or send the request elsewhere: each request ends within its limits as the
+// kind of failure that says why, and nothing is read from where a redirect points outside HTTP.
+TEST_F(HttpClientTest, PeersThatBreakHttpOrRedirectElsewhereEndWithinTheLimits) {
+    testsupport::TempFolder folder;
+    const std::string secret = folder.Join("secret.txt");
+    std::ofstream(secret) << "not for the peer";
+    const std::string filler = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+    server.SetRoute("/silent", Route(200, "late").WithDelay(std::chrono::seconds(60)));
+    server.SetRoute("/headers", Route(200, filler).WithRawHead("HTTP/1.1 200 OK\r\n").Endless());
+    server.SetRoute("/trickled-headers", Route(200, filler)
+                                             .WithRawHead("HTTP/1.1 200 OK\r\n")
+                                             .Trickled(1, std::chrono::milliseconds(100))
+                                             .Endless());
+    server.SetRoute("/petabyte", Route(200, "x").WithHeader("Content-Length", "1000000000000000"));
+    server.SetRoute("/negative", Route(200, "x").WithHeader("Content-Length", "-1"));
+    server.SetRoute("/loop", Route(302).WithHeader("Location", "/loop"));
+    server.SetRoute("/to-file", Route(302).WithHeader("Location", "file://" + secret));
+    server.SetRoute("/to-ftp", Route(302).WithHeader("Location", "ftp://127.0.0.1/"));
+    server.SetRoute("/to-dict", Route(302).WithHeader("Location", "dict://127.0.0.1/d:x"));
+
+    platform::HttpRequestSettings small;
+    small.bodyLimitBytes = 1 << 20;
+    small.stallSeconds = 1;
+    small.stallBytesPerSecond = 1000;
+    small.deadlineMilliseconds = 5000;
+    struct Case {
+        const char* name;
+        std::string path;
+        HttpResult result;
+        std::string error;  // a part of the error
+    };
+    const Case cases[] = {
+        {"accepts and never answers", "/silent", HttpResult::ConnectionError, "Less than 1000 bytes/sec"},
+        // libcurl's own cap on the headers (300 KB) ends this one; the deadline would, without it.
+        {"headers that never end", "/headers", HttpResult::ConnectionError, "Too large response headers"},
+        {"headers that never end, trickled", "/trickled-headers", HttpResult::ConnectionError,
+         "Less than 1000 bytes/sec"},
+        {"a Content-Length of 10^15", "/petabyte", HttpResult::DataProcessingError,
+         "the body is larger than 1 MiB, the limit for this request"},
+        {"a negative Content-Length", "/negative", HttpResult::ProtocolError, "Invalid Content-Length"},
+        {"a redirect loop", "/loop", HttpResult::ProtocolError, "Maximum (10) redirects followed"},
+        {"a redirect to a local file", "/to-file", HttpResult::ConnectionError,
+         "Protocol \"file\" not supported"},
+        {"a redirect to ftp", "/to-ftp", HttpResult::ConnectionError, "Protocol \"ftp\" not supported"},
+        {"a redirect to dict", "/to-dict", HttpResult::ConnectionError, "Protocol \"dict\" not supported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto request = client.Get(server.Url(c.path), small);
+        ASSERT_TRUE(PollUntilDone(client, *request));
+        EXPECT_EQ(request->Result(), c.result) << request->Error();
+        EXPECT_NE(request->Error().find(c.error), std::string::npos) << request->Error();
+        EXPECT_FALSE(request->Error().empty());
+        EXPECT_EQ(Text(request->Body()).find("not for the peer"), std::string::npos);
+    }
+    EXPECT_EQ(server.RequestCount("/loop"), 11) << "the first request and ten redirects";
+}
+
 TEST_F(HttpClientTest, ACodedBodyArrivesAsSentUnlessDecodingIsAsked) {
     const std::string coded = GzipOfZeros(1000);
     server.SetRoute("/coded", Route(200, coded).WithHeader("Content-Encoding", "gzip"));
