@@ -1,6 +1,8 @@
 // Fuzz target for the preference file reader: any bytes must give the store's values or a problem
-// text, never a crash, a hang or an exception. Values that read must survive the store's own writer:
-// a store given them saves a file that reads back as exactly the same values.
+// text, never a crash, a hang or an exception; what a damaged file still holds is salvaged without
+// one either, and salvaging a valid file gives exactly its values. Values that read, or are salvaged,
+// must survive the store's own writer: a store given them saves a file that reads back as exactly
+// the same values.
 #include <unistd.h>
 
 #include <cstddef>
@@ -44,11 +46,11 @@ constexpr std::size_t kRoundTripKeys = 16;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string problem;
-    const auto values = PrefStore::ParseText(text, problem);
-    if (!values) {
-        if (problem.empty()) std::abort();
-        return 0;
-    }
+    const auto parsed = PrefStore::ParseText(text, problem);
+    const PrefStore::Values salvaged = PrefStore::SalvageText(text);
+    if (!parsed && problem.empty()) std::abort();
+    if (parsed && *parsed != salvaged) std::abort();
+    const PrefStore::Values* values = &salvaged;
     if (values->size() > kRoundTripKeys) return 0;
 
     const std::string& path = StorePath();

@@ -289,6 +289,10 @@ bool PrefStore::IsReadable(const std::string& path, std::uint64_t byteLimit) {
     return Parse(path, byteLimit, problem).has_value();
 }
 
+PrefStore::Values PrefStore::SalvageText(std::string_view text) {
+    return Salvage(text);
+}
+
 std::optional<PrefStore::Values> PrefStore::ParseText(std::string_view text, std::string& problem) {
     Json document;
     try {

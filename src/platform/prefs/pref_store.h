@@ -47,6 +47,9 @@ class PrefStore {
     static bool IsReadable(const std::string& path, std::uint64_t byteLimit = ReadLimits{}.preferencesBytes);
     // The reader behind loading: the values of a store's file text, or nothing with `problem` set.
     static std::optional<Values> ParseText(std::string_view text, std::string& problem);
+    // What a damaged file's text still holds: every whole top-level member of a stored type before its
+    // first syntax error, bytes that are not UTF-8 read as U+FFFD. For text ParseText reads, the same values.
+    static Values SalvageText(std::string_view text);
 
   private:
     void Load();
