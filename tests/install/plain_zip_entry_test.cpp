@@ -209,6 +209,14 @@ TEST(PlainZipEntry, LeavesEveryArchiveThatIsNotPlainToLibzip) {
         return item;
     };
     const std::string endInData = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    // The archive with four bytes of its end record, `at` bytes into it, set to `value`.
+    const auto endRecordWith = [&](std::size_t at, std::uint32_t value) {
+        std::string archive = Archive({manifest});
+        std::string field;
+        Put32(field, value);
+        archive.replace(archive.size() - 22 + at, field.size(), field);
+        return archive;
+    };
     struct Case {
         const char* name;
         std::string archive;
@@ -231,6 +239,9 @@ TEST(PlainZipEntry, LeavesEveryArchiveThatIsNotPlainToLibzip) {
         {"an end record's signature in the data",
          Archive({manifest, {.name = "data.bin", .data = endInData, .deflate = false}})},
         {"not a zip archive", std::string("this is not a zip archive, only text")},
+        {"entry counts of 65535, which say zip64", endRecordWith(8, 0xFFFFFFFF)},
+        {"a central directory beyond the end of the file", endRecordWith(16, 0x7FFFFFFF)},
+        {"a central directory larger than the file", endRecordWith(12, 0x00FFFFFF)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
