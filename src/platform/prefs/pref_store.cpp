@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -54,15 +55,42 @@ std::optional<int> AsInt(const Json& value) {
     return std::nullopt;
 }
 
-// `text`, when given, receives what the file held, also when it is not a valid store.
+// Why a file could not be read, where the reason is not what is at the path: the file may hold a good
+// store all the same, so it is not set aside for it at the start.
+enum class ReadFailure {
+    None,          // read, or refused for what it is or holds (a pipe, a link, too large, bad text)
+    NotPermitted,  // this process may not read it (another user's file)
+    Momentary,     // too many open files, no memory, an I/O error: trying again later may work
+};
+
+ReadFailure FailureOf(const IoError& error) {
+    switch (error.Reason().value()) {
+        case EACCES:
+        case EPERM:
+            return ReadFailure::NotPermitted;
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+        case EIO:
+        case EAGAIN:
+        case EINTR:
+            return ReadFailure::Momentary;
+        default:
+            return ReadFailure::None;
+    }
+}
+
+// `text`, when given, receives what the file held, also when it is not a valid store; `failure`, when
+// given, whether it could not be read for a reason that is not the file's.
 std::optional<StoredValues> Parse(const std::string& path, std::uint64_t byteLimit, std::string& problem,
-                                  std::string* text = nullptr) {
+                                  std::string* text = nullptr, ReadFailure* failure = nullptr) {
     std::string read;
     try {
         // The app writes this file by renaming a new one over it: a link here is someone else's doing.
         read = FileSystem::ReadAllText(path, byteLimit, FileSystem::Links::Refuse);
     } catch (const IoError& error) {
         problem = error.what();
+        if (failure != nullptr) *failure = FailureOf(error);
         return std::nullopt;
     }
     auto values = PrefStore::ParseText(read, problem);
@@ -333,8 +361,16 @@ void PrefStore::Load() {
     if (!Present(path_)) return;
     std::string problem;
     std::string text;
-    if (auto values = Parse(path_, byteLimit_, problem, &text)) {
+    ReadFailure failure = ReadFailure::None;
+    if (auto values = Parse(path_, byteLimit_, problem, &text, &failure)) {
         values_ = std::move(*values);
+        return;
+    }
+    if (failure != ReadFailure::None) {
+        // Nothing says the file is bad: it stays, and the first save reads it again and keeps what it
+        // holds (or, still unable to, sets it aside before writing its own).
+        engine::Log::Warning("preferences file '" + path_ + "' cannot be read now (" + problem +
+                             "); starting empty and leaving it in place for the next save to read");
         return;
     }
     // What the damaged file still holds is written back at once, so the next start finds it too.
@@ -357,8 +393,13 @@ void PrefStore::Save() {
         if (Present(path_)) {
             std::string problem;
             std::string text;
-            if (auto current = Parse(path_, byteLimit_, problem, &text)) {
+            ReadFailure failure = ReadFailure::None;
+            if (auto current = Parse(path_, byteLimit_, problem, &text, &failure)) {
                 merged = std::move(*current);
+            } else if (failure == ReadFailure::Momentary) {
+                // Neither set aside nor written over: the write would likely fail for the same reason,
+                // leaving a good store set aside and none in its place. The next save tries again.
+                throw std::runtime_error("the file cannot be read now (" + problem + ")");
             } else {
                 merged = Salvage(text);
                 MoveAside(path_, problem, merged);

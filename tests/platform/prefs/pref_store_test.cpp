@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +197,46 @@ TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreKeepsWhatItStillHolds) 
         EXPECT_TRUE(PrefStore::IsReadable(file));
         EXPECT_EQ(PrefStore(file).GetInt("sound", 9), 0);
     }
+}
+
+// A file that cannot be read for a reason of the moment (here: no file descriptor left) is not taken
+// for a damaged one: it stays in place, untouched, and the first save that can read it keeps what it
+// holds (before, it was set aside and every choice in it lost).
+TEST_F(PrefStoreTest, AFileThatCannotBeReadNowIsLeftInPlaceForTheNextSave) {
+    const std::string stored = "{\"locale\": \"de\", \"sound\": 0}";
+    WriteText(path, stored);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    engine::Log::Clear();
+    PrefStore store(path);
+    store.SetString("lastModName", "a.mcpack");  // a save that cannot read the file either
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_FALSE(store.HasKey("sound"));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(ReadText(path), stored);
+    // The lock file cannot be opened either (a warning of its own), and the save says why it failed.
+    std::vector<std::string> aboutTheFile;
+    for (const auto& line : LinesAt(engine::LogLevel::Warning))
+        if (line.text.starts_with("preferences file")) aboutTheFile.push_back(line.text);
+    ASSERT_EQ(aboutTheFile.size(), 1u);
+    EXPECT_NE(aboutTheFile[0].find("cannot be read now"), std::string::npos) << aboutTheFile[0];
+    EXPECT_NE(aboutTheFile[0].find("Too many open files"), std::string::npos) << aboutTheFile[0];
+    const auto errors = LinesAt(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("the file cannot be read now"), std::string::npos) << errors[0].text;
+
+    store.SetString("lastModName", "a.mcpack");
+    const PrefStore next(path);
+    EXPECT_EQ(next.GetString("locale"), "de");
+    EXPECT_EQ(next.GetInt("sound", 9), 0);
+    EXPECT_EQ(next.GetString("lastModName"), "a.mcpack");
 }
 
 TEST_F(PrefStoreTest, RepeatedCorruptionKeepsEveryBadFile) {
