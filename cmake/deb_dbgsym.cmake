@@ -20,7 +20,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
   file(MAKE_DIRECTORY "${tree}/usr/share/doc")
   file(CREATE_LINK "${CPACK_PACKAGE_NAME}" "${tree}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym" SYMBOLIC)
-  execute_process(COMMAND "${DPKG_DEB}" --root-owner-group --build "${tree}" "${package}"
+  # xz at its fastest level: at dpkg-deb's default one, packing the 21 MB took 8.5 s here, for 13%
+  # less than the 4.1 MB this makes in 0.4 s.
+  execute_process(COMMAND "${DPKG_DEB}" --root-owner-group -Zxz -z1 --build "${tree}" "${package}"
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE "${tree}")
 endforeach()
