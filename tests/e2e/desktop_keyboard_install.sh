@@ -4,7 +4,9 @@
 # the arrows to an entry, Enter, Tab to Install, Enter, Tab to the watch-ad answer, Enter, Enter to
 # close the ad once it offers its close button (any other ad, Escape), Tab to "Install manually", Enter; the saved pack
 # must then be byte-identical to the shipped one. The focus comes back with no key: the watch-ad
-# question (which takes the focus on its first answer) answered "No" leaves it on Install again. On the result page, "Rate us" opens the store's
+# question (which takes the focus on its first answer) answered "No" leaves it on Install again. On
+# the result page Tab reaches the native ad's button and the banner's, and Enter clicks each (the
+# clicks are read from the report); "Rate us" opens the store's
 # rating card, which is rated and submitted with the keys alone while the app beneath hears none of
 # them. Escape then leads back from the result page to the mod list, the focus on the installed
 # entry, and from the mod list to the main menu, the focus on "Browse mods". The focus is read from the window's UI
@@ -155,6 +157,32 @@ card_key() {
   done
   fail "after $key the rating card shows '$(report review || echo nothing)', not '$want'"
 }
+# The ads are in the order as buttons: the native ad's button once it has loaded, between the
+# page's text and its buttons, and the banner's "Open", last. Enter on either is a click on it,
+# as a tap is, and leaves the page as it is.
+clicks_come() {
+  local format="$1" want="$2" deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$(report clicks "$format")" = "$want" ] && { echo "$format clicks: $want"; return 0; }
+    sleep 0.1
+  done
+  fail "the $format ad has $(report clicks "$format") clicks, not $want"
+}
+deadline=$((SECONDS + 20))
+while report active InstallScreenResult/nativeAdGoOver >/dev/null || ! report active SandboxBanner >/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the native ad or the banner never came on the result page"
+  sleep 0.2
+done
+press Tab InstallScreenResult/nativeAdGo/buttonText
+xdotool key Return
+clicks_come native 1
+press Tab InstallScreenResult/backToModsButton
+press Tab InstallScreenResult/rateUsButton
+press Tab SandboxBanner
+xdotool key space
+clicks_come banner 1
+report focus SandboxBanner || fail "the banner's click moved the focus to '$(report focus || echo nothing)'"
+press Tab InstallScreenResult/nativeAdGo/buttonText
 press Tab InstallScreenResult/backToModsButton
 press Tab InstallScreenResult/rateUsButton
 xdotool key Return

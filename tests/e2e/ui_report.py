@@ -9,6 +9,7 @@
                                    whether the focus is on that object
   ui_report.py REPORT review       while the rating card is shown: its focused control (stars,
                                    notNow, submit or none) and its rating, "FOCUS RATING"
+  ui_report.py REPORT clicks FORMAT  the clicks the sandbox counted on the native ad or the banner
 
 A PATH is matched as scenario files match it: the first name is a root, each later name an object
 anywhere below the one before. Exit status 0 when the answer is yes (and printed), 1 otherwise, and
@@ -74,6 +75,9 @@ def main():
         if not report["review"]:
             return 1
         print(f"{report.get('reviewFocus') or 'none'} {report.get('reviewRating', 0)}")
+        return 0
+    if question == "clicks":
+        print(report["clicks"][sys.argv[3]])
         return 0
     print(f"ui_report.py: unknown question {question!r}", file=sys.stderr)
     return 2

@@ -223,7 +223,7 @@ void SandboxAdNetwork::FinishLoad(AdFormat format, PendingLoad load, std::option
                     nextNativeAssets_ ? std::move(*nextNativeAssets_) : MakeTestNativeAdAssets(nativeServed_);
                 nextNativeAssets_.reset();
                 ++nativeServed_;
-                nativeAd = std::make_shared<SandboxNativeAd>(std::move(assets));
+                nativeAd = std::make_shared<SandboxNativeAd>(std::move(assets), nativeClicks_);
             } else if (format == AdFormat::Banner) {
                 auto it = banners_.find(load.adUnitId);
                 if (it != banners_.end()) {
@@ -394,6 +394,7 @@ void SandboxAdNetwork::RaiseHidden(const Showing& showing) {
 bool SandboxAdNetwork::ClickShowing() {
     std::lock_guard lock(mutex_);
     if (!showing_) return false;
+    ++clicks_[Index(showing_->format)];
     worker_.After(0, [this, showing = *showing_] {
         EventsOf(showing.format).OnClicked.Raise(showing.adUnitId, InfoOf(showing.format, showing.adUnitId));
     });
@@ -454,6 +455,7 @@ bool SandboxAdNetwork::ClickBanner(const std::string& adUnitId) {
     std::lock_guard lock(mutex_);
     auto it = banners_.find(adUnitId);
     if (it == banners_.end() || !it->second.visible || !it->second.loaded) return false;
+    ++clicks_[Index(AdFormat::Banner)];
     // The sandbox has no landing page, so the banner collapses again at once.
     worker_.After(0, [this, info = InfoOf(AdFormat::Banner, adUnitId)] {
         bannerEvents.OnClicked.Raise(info.adUnitId, info);
@@ -561,6 +563,12 @@ int SandboxAdNetwork::LoadRequests(AdFormat format) const {
 int SandboxAdNetwork::Shows(AdFormat format) const {
     std::lock_guard lock(mutex_);
     return shows_[Index(format)];
+}
+
+int SandboxAdNetwork::Clicks(AdFormat format) const {
+    if (format == AdFormat::Native) return nativeClicks_->load();
+    std::lock_guard lock(mutex_);
+    return clicks_[Index(format)];
 }
 
 int SandboxAdNetwork::PendingLoads(AdFormat format) const {

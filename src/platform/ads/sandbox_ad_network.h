@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -136,6 +137,9 @@ class SandboxAdNetwork final : public MediationSdk, public NativeAdSdk {
     // or not an ad could be displayed (for banners: ShowBanner calls).
     int LoadRequests(AdFormat format) const;
     int Shows(AdFormat format) const;
+    // Taps on an ad that clicked it: on the open full-screen ad, on a visible loaded banner, on a
+    // registered object of a native ad (through its box collider).
+    int Clicks(AdFormat format) const;
     int PendingLoads(AdFormat format) const;
     std::optional<AdFormat> ShowingFormat() const;
     // Whether any banner is shown (as the app asked; it may not have loaded yet).
@@ -196,6 +200,8 @@ class SandboxAdNetwork final : public MediationSdk, public NativeAdSdk {
     std::array<std::deque<PendingLoad>, kAdFormatCount> pending_;
     std::array<int, kAdFormatCount> loadRequests_{};
     std::array<int, kAdFormatCount> shows_{};
+    std::array<int, kAdFormatCount> clicks_{};  // native clicks are counted in nativeClicks_
+    const std::shared_ptr<std::atomic<int>> nativeClicks_ = std::make_shared<std::atomic<int>>(0);
     std::array<bool, kAdFormatCount> failNextDisplay_{};
     std::set<std::pair<AdFormat, std::string>> ready_;
     std::optional<Showing> showing_;

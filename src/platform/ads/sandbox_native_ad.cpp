@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "platform/ads/sandbox_ad_art.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/widgets/canvas_group.h"
 
 namespace platform::ads {
 
@@ -24,12 +26,29 @@ NativeAdAssets MakeTestNativeAdAssets(int serial) {
     return assets;
 }
 
-SandboxNativeAd::SandboxNativeAd(NativeAdAssets assets) : assets_(std::move(assets)) {}
+SandboxNativeAd::SandboxNativeAd(NativeAdAssets assets, std::shared_ptr<std::atomic<int>> clicks)
+    : assets_(std::move(assets)), clicks_(std::move(clicks)) {}
+
+NativeAsset SandboxNativeAd::Pressed() const {
+    if (assets_.callToAction) return NativeAsset::CallToAction;
+    if (assets_.headline) return NativeAsset::Headline;
+    return NativeAsset::Icon;
+}
 
 bool SandboxNativeAd::Register(NativeAsset asset, engine::GameObject* object) {
     if (!object || assets_.failRegistrations) return false;
-    std::lock_guard lock(mutex_);
-    registered_.emplace_back(asset, object);
+    {
+        std::lock_guard lock(mutex_);
+        registered_.emplace_back(asset, object);
+    }
+    // Registration runs on the main thread, where the object's collider lives.
+    if (auto* collider = object->GetComponent<engine::BoxCollider>()) {
+        collider->onClick.RemoveAllListeners();
+        collider->onClick.AddListener([clicks = clicks_] {
+            if (clicks) ++*clicks;
+        });
+        collider->takesFocus = asset == Pressed();
+    }
     return true;
 }
 

@@ -1,8 +1,13 @@
 // SandboxNativeAd: a native ad of the sandbox network, built from a set of assets that a test, a scenario
-// or the sandbox itself chose. It records which objects were registered for which asset; it never looks
-// inside those objects.
+// or the sandbox itself chose. It records which objects were registered for which asset and, as an SDK
+// does, hears the taps on each through the box collider on it (the registration takes the collider's
+// taps over from the ad registered before it for that object): a tap is a click, counted by the
+// network. Of an object it touches nothing else. The asset a user presses (the call to action, or
+// for an ad without one its headline) takes the keyboard's focus as a button.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,7 +36,8 @@ enum class NativeAsset { Icon, Headline, Store, Body, CallToAction, Image };
 
 class SandboxNativeAd final : public NativeAd {
   public:
-    explicit SandboxNativeAd(NativeAdAssets assets);
+    // `clicks` counts the taps on every registered object (none is counted without it).
+    explicit SandboxNativeAd(NativeAdAssets assets, std::shared_ptr<std::atomic<int>> clicks = nullptr);
 
     engine::Texture GetIconTexture() const override { return assets_.icon; }
     std::optional<std::string> GetHeadlineText() const override { return assets_.headline; }
@@ -55,7 +61,11 @@ class SandboxNativeAd final : public NativeAd {
   private:
     bool Register(NativeAsset asset, engine::GameObject* object);
 
+    // The asset that takes the keyboard's focus.
+    NativeAsset Pressed() const;
+
     const NativeAdAssets assets_;
+    const std::shared_ptr<std::atomic<int>> clicks_;
     mutable std::mutex mutex_;
     std::vector<std::pair<NativeAsset, engine::GameObject*>> registered_;
 };

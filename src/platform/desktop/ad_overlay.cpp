@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/ads/sandbox_ad_network.h"
+#include "platform/ads/sandbox_banner_button.h"
 #include "platform/desktop/sdl_renderer.h"
 #include "platform/engine/clock.h"
 
@@ -99,9 +100,9 @@ AdOverlayTargets AdOverlay::Targets(engine::Vec2 size) const {
     }
     for (const auto& banner : network_.Banners()) {
         if (!banner.visible || !banner.loaded) continue;
-        float height = u(14);
-        float y = banner.position == platform::ads::BannerPosition::TopCenter ? size.y - height : 0;
-        targets.banner = engine::Rect{0, y, size.x, height};
+        const platform::ads::BannerLayout layout = platform::ads::BannerLayoutOn(size, banner.position);
+        targets.banner = layout.strip;
+        targets.bannerOpen = layout.open;
         targets.bannerUnit = banner.adUnitId;
         break;
     }
@@ -154,8 +155,18 @@ bool AdOverlay::Close(engine::Vec2 size) {
 }
 
 void AdOverlay::Draw(SdlRenderer& renderer, engine::Vec2 size) {
-    auto targets = Targets(size);
-    if (targets.banner && !targets.format) DrawBanner(renderer, *targets.banner);
+    DrawBanner(renderer, size);
+    DrawFullScreen(renderer, size);
+}
+
+void AdOverlay::DrawBanner(SdlRenderer& renderer, engine::Vec2 size) {
+    const auto targets = Targets(size);
+    if (targets.banner && targets.bannerOpen && !targets.format)
+        DrawBanner(renderer, *targets.banner, *targets.bannerOpen);
+}
+
+void AdOverlay::DrawFullScreen(SdlRenderer& renderer, engine::Vec2 size) {
+    const auto targets = Targets(size);
     if (targets.format) DrawCard(renderer, size, targets);
 }
 
@@ -225,7 +236,7 @@ void AdOverlay::DrawCard(SdlRenderer& renderer, engine::Vec2 size, const AdOverl
                            u(3), false, kMuted, TextAlign::Center);
 }
 
-void AdOverlay::DrawBanner(SdlRenderer& renderer, engine::Rect strip) {
+void AdOverlay::DrawBanner(SdlRenderer& renderer, engine::Rect strip, engine::Rect open) {
     const float u = strip.width / 100;
     renderer.FillRect(strip, {0.97f, 0.97f, 0.98f, 1});
     const bool atBottom = strip.y <= 0.5f;
@@ -249,8 +260,6 @@ void AdOverlay::DrawBanner(SdlRenderer& renderer, engine::Rect strip) {
     renderer.DrawTextBlock("A test ad from the sandbox network", line, line.height * 0.66f, false,
                            {0.38f, 0.4f, 0.45f, 1}, TextAlign::Left);
 
-    engine::Rect open{strip.x + strip.width - u * 19, strip.y + strip.height * 0.22f, u * 16,
-                      strip.height * 0.56f};
     renderer.FillRect(open, kAction, open.height / 2);
     renderer.DrawTextBlock("Open", open, open.height * 0.45f, true, kWhite, TextAlign::Center);
 }

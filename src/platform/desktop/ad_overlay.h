@@ -32,6 +32,7 @@ struct AdOverlayTargets {
     std::optional<engine::Rect> close;              // shown once the ad may be closed
     std::optional<engine::Rect> action;             // "Learn more" / "Continue to app"
     std::optional<engine::Rect> banner;
+    std::optional<engine::Rect> bannerOpen;  // the banner's own button, where the focus ring goes
     std::string bannerUnit;
     double rewardLeft = 0;  // seconds until a rewarded ad's reward
 };
@@ -46,6 +47,10 @@ public:
     // Once per frame on the main thread, before drawing: notices ads that opened.
     void Update();
     void Draw(SdlRenderer& renderer, engine::Vec2 canvasSize);
+    // Draw in two layers, for what goes between them (the focus ring, which goes round the
+    // banner's button too): the banner, then an open full-screen ad.
+    void DrawBanner(SdlRenderer& renderer, engine::Vec2 canvasSize);
+    void DrawFullScreen(SdlRenderer& renderer, engine::Vec2 canvasSize);
     // True when the tap was the overlay's (a full-screen ad is open, or it hit the banner).
     bool Tap(engine::Vec2 point, engine::Vec2 canvasSize);
     // The keyboard's or a controller's way out: presses the open ad's close button, once it is
@@ -58,7 +63,7 @@ public:
 
 private:
     void DrawCard(SdlRenderer& renderer, engine::Vec2 size, const AdOverlayTargets& targets);
-    void DrawBanner(SdlRenderer& renderer, engine::Rect strip);
+    void DrawBanner(SdlRenderer& renderer, engine::Rect strip, engine::Rect open);
 
     platform::ads::SandboxAdNetwork& network_;
     const engine::Clock& clock_;

@@ -297,6 +297,8 @@ struct DesktopHost::Parts {
         state.reviewRating = card.Rating();
         if (auto focus = card.Focus(); focus && card.Visible()) state.reviewFocus = ReviewCard::Name(*focus);
         state.paused = paused;
+        state.nativeClicks = app.Ads().Clicks(platform::ads::AdFormat::Native);
+        state.bannerClicks = app.Ads().Clicks(platform::ads::AdFormat::Banner);
         report->Update(scene, Mapping(scene), window->PointsPerPixel(), state);
     }
 };

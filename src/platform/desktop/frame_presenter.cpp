@@ -34,8 +34,11 @@ bool FramePresenter::Draw(host::AppInstance& app, bool force) {
     if (!force && Shows(revision, layers, focused)) return false;
 
     renderer_.BeginFrame(size.x, size.y);
-    drawer_.Draw(scene, focused);
-    overlay_->Draw(renderer_, size);
+    // The ring goes over the banner, which may be what it goes round.
+    drawer_.Draw(scene);
+    overlay_->DrawBanner(renderer_, size);
+    drawer_.DrawRing(focused);
+    overlay_->DrawFullScreen(renderer_, size);
     card_->Draw(renderer_, size);
     renderer_.EndFrame();
     shown_ = true;

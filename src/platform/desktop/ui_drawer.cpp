@@ -57,6 +57,10 @@ engine::Vec2 UiDrawer::ReferenceSize(const engine::Scene& scene) {
 void UiDrawer::Draw(const engine::Scene& scene, const engine::GameObject* focused) {
     lists_.clear();
     for (const auto& root : scene.Roots()) DrawObject(*root, 1);
+    DrawRing(focused);
+}
+
+void UiDrawer::DrawRing(const engine::GameObject* focused) {
     if (focused && focused->Rect() && focused->ActiveInHierarchy()) DrawFocusRing(*focused);
 }
 

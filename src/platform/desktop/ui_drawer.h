@@ -36,6 +36,8 @@ public:
 
     // `focused`: the object the focus ring goes around, or null.
     void Draw(const engine::Scene& scene, const engine::GameObject* focused = nullptr);
+    // The ring alone, for a host that draws layers of its own between the scene and the ring.
+    void DrawRing(const engine::GameObject* focused);
 
     // The reference size of the scene's canvas (the first root that has one); 1080 x 1920 without.
     static engine::Vec2 ReferenceSize(const engine::Scene& scene);

@@ -65,7 +65,8 @@ void UiReport::Update(const engine::Scene& scene, const CanvasMapping& mapping, 
                 {"review", overlay.reviewVisible},
                 {"reviewRating", overlay.reviewRating},
                 {"reviewFocus", overlay.reviewFocus.empty() ? json(nullptr) : json(overlay.reviewFocus)},
-                {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)}};
+                {"focus", overlay.focused.empty() ? json(nullptr) : json(overlay.focused)},
+                {"clicks", {{"native", overlay.nativeClicks}, {"banner", overlay.bannerClicks}}}};
     // The objects' part only changes with the scene's visual revision (and the overlay, which can
     // make objects untappable): a still screen is not walked again.
     const std::uint64_t revision = engine::VisualRevision(scene);

@@ -23,7 +23,8 @@ struct OverlayState {
     int reviewRating = 0;
     std::string reviewFocus;  // the card's focused control, or empty
     bool paused = false;
-    std::string focused;  // the path of the object with the keyboard focus, or empty
+    std::string focused;                     // the path of the object with the keyboard focus, or empty
+    int nativeClicks = 0, bannerClicks = 0;  // clicks the sandbox network counted
 };
 
 class UiReport {

@@ -74,7 +74,7 @@ const std::vector<Spec>& Specs() {
         {"expect no-ad", Verb::ExpectNoAd, "expect no-ad", {}, 0, {}},
         {"expect ad-count",
          Verb::ExpectAdCount,
-         "expect ad-count FORMAT loads|shows N",
+         "expect ad-count FORMAT loads|shows|clicks N",
          {K::Format, K::LoadsShows, K::Whole},
          3,
          {}},
@@ -149,7 +149,8 @@ std::string CheckArgument(Kind kind, const ScenarioArgument& argument) {
                        : found("a full-screen ad format (interstitial, rewarded, appopen)");
         }
         case Kind::LoadsShows:
-            return a == "loads" || a == "shows" ? std::string() : found("loads or shows");
+            return a == "loads" || a == "shows" || a == "clicks" ? std::string()
+                                                                 : found("loads, shows or clicks");
         case Kind::ShownHidden:
             return a == "shown" || a == "hidden" ? std::string() : found("shown or hidden");
         case Kind::ReviewCode:

@@ -265,10 +265,15 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         case Verb::ExpectAdCount: {
             auto format = FormatArg(args.at(0));
-            bool loads = arg(1) == "loads";
-            int count = loads ? app.Ads().LoadRequests(format) : app.Ads().Shows(format);
+            const std::string what = arg(1);
+            const int count = what == "loads"   ? app.Ads().LoadRequests(format)
+                              : what == "shows" ? app.Ads().Shows(format)
+                                                : app.Ads().Clicks(format);
             if (count != whole(2))
-                Fail(FormatName(format) + (loads ? " load requests: " : " show calls: ") +
+                Fail(FormatName(format) +
+                     (what == "loads"   ? " load requests: "
+                      : what == "shows" ? " show calls: "
+                                        : " clicks: ") +
                      std::to_string(count));
             break;
         }

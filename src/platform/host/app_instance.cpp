@@ -94,6 +94,10 @@ AppInstance::AppInstance(const AppOptions& options, HostParts parts, const AppCa
     layout_ = std::make_unique<layout::LoadedLayout>(
         layout::LoadLayout(layoutFile, *scene_, registry, loadOptions));
 
+    // The banner's button, over every page, once the pages are there.
+    bannerButton_ = std::make_unique<platform::ads::SandboxBannerButton>(*scene_, *ads_);
+    scene_->AddFrameService([this] { bannerButton_->Update(); });
+
     paths_.applicationIdentifier =
         layout_->Setting("applicationIdentifier", std::string("com.addoninstaller.app"));
     java_.applicationIdentifier = paths_.applicationIdentifier;

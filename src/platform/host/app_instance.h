@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ads/sandbox_ad_network.h"
+#include "platform/ads/sandbox_banner_button.h"
 #include "platform/audio/audio.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/scene.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<inject::Container> container_;
     std::unique_ptr<layout::LoadedLayout> layout_;
+    std::unique_ptr<platform::ads::SandboxBannerButton> bannerButton_;  // its object is the scene's
 };
 
 }  // namespace host

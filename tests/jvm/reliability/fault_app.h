@@ -226,12 +226,13 @@ public:
     fs::path assets;
 
 private:
-    // The page last shown and still on: the pages are roots that draw in file order, so the active one
-    // that comes last is on top.
+    // The page last shown and still on: the pages are the roots with a canvas, drawn in file order,
+    // so the active one that comes last is on top.
     bool TopPageIs(const std::string& name) {
         std::string top;
         for (const auto& root : Scene().Roots())
-            if (root->ActiveInHierarchy() && root->Rect() != nullptr) top = root->Name();
+            if (root->ActiveInHierarchy() && root->GetComponent<engine::Canvas>() != nullptr)
+                top = root->Name();
         return top == name;
     }
 

@@ -10,15 +10,44 @@
 #include <vector>
 
 #include "platform/ads/sandbox_ad_network.h"
+#include "platform/engine/clock.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/widgets/canvas_group.h"
+#include "platform/engine/widgets/event_system.h"
+#include "platform/engine/widgets/rect_transform.h"
 
 namespace platform::ads {
 namespace {
 
-// Registration uses only an object's identity, so any distinct addresses serve as scene objects here.
-engine::GameObject* FakeObject(int& slot) {
-    return reinterpret_cast<engine::GameObject*>(&slot);
-}
+// A native ad panel's objects: each a rectangle with a box collider, side by side on a canvas.
+struct Panel {
+    engine::VirtualClock clock;
+    engine::Scene scene{clock};
+    std::vector<engine::GameObject*> objects;
+
+    Panel() {
+        auto& root = scene.CreateRoot("Panel");
+        root.AddComponent<engine::RectTransform>();
+        root.AddComponent<engine::Canvas>();
+        for (int i = 0; i < 3; ++i) {
+            auto& object = root.AddChild("Asset" + std::to_string(i));
+            auto& rect = object.AddComponent<engine::RectTransform>();
+            rect.SetAnchors({0, 0}, {0, 0});
+            rect.SetPivot({0, 0});
+            rect.SetSizeDelta({100, 100});
+            rect.SetLocalPosition({200.0f * i, 0, 0});
+            object.AddComponent<engine::BoxCollider>();
+            objects.push_back(&object);
+        }
+        scene.Start();
+    }
+
+    engine::BoxCollider& Collider(int i) { return *objects[i]->GetComponent<engine::BoxCollider>(); }
+    void Tap(int i) {
+        engine::EventSystem::Deliver(scene, {engine::PointerPhase::Tap, {200.0f * i + 50, 50}, {}});
+    }
+};
 
 struct LoaderRecord {
     std::mutex mutex;
@@ -28,7 +57,7 @@ struct LoaderRecord {
 };
 
 class SandboxNativeAdTest : public ::testing::Test {
-  protected:
+protected:
     explicit SandboxNativeAdTest(SandboxAdSettings settings = {}) {
         settings.deterministic = true;
         settings_ = settings;
@@ -172,23 +201,55 @@ TEST_F(SandboxNativeAdTest, LoaderDroppedByTheAppStillAnswersItsRequest) {
 }
 
 TEST(SandboxNativeAd, RegistrationRecordsObjectsAndRejectsNull) {
-    int slots[3] = {};
+    Panel panel;
+    auto& objects = panel.objects;
     SandboxNativeAd ad(MakeTestNativeAdAssets(0));
-    EXPECT_TRUE(ad.RegisterHeadlineTextGameObject(FakeObject(slots[0])));
+    EXPECT_TRUE(ad.RegisterHeadlineTextGameObject(objects[0]));
     EXPECT_FALSE(ad.RegisterIconImageGameObject(nullptr));
-    EXPECT_TRUE(ad.RegisterCallToActionGameObject(FakeObject(slots[1])));
-    EXPECT_EQ(ad.RegisterImageGameObjects({FakeObject(slots[2]), nullptr}), 1);
-    EXPECT_EQ(ad.RegisteredObjects(NativeAsset::Headline), std::vector{FakeObject(slots[0])});
+    EXPECT_TRUE(ad.RegisterCallToActionGameObject(objects[1]));
+    EXPECT_EQ(ad.RegisterImageGameObjects({objects[2], nullptr}), 1);
+    EXPECT_EQ(ad.RegisteredObjects(NativeAsset::Headline), std::vector{objects[0]});
     EXPECT_TRUE(ad.RegisteredObjects(NativeAsset::Icon).empty());
-    EXPECT_EQ(ad.RegisteredObjects(NativeAsset::Image), std::vector{FakeObject(slots[2])});
+    EXPECT_EQ(ad.RegisteredObjects(NativeAsset::Image), std::vector{objects[2]});
 
     NativeAdAssets rejecting = MakeTestNativeAdAssets(0);
     rejecting.failRegistrations = true;
     SandboxNativeAd refusing(rejecting);
-    EXPECT_FALSE(refusing.RegisterStoreGameObject(FakeObject(slots[0])));
-    EXPECT_FALSE(refusing.RegisterBodyTextGameObject(FakeObject(slots[0])));
-    EXPECT_EQ(refusing.RegisterImageGameObjects({FakeObject(slots[2])}), 0);
+    EXPECT_FALSE(refusing.RegisterStoreGameObject(objects[0]));
+    EXPECT_FALSE(refusing.RegisterBodyTextGameObject(objects[0]));
+    EXPECT_EQ(refusing.RegisterImageGameObjects({objects[2]}), 0);
     EXPECT_TRUE(refusing.RegisteredObjects(NativeAsset::Store).empty());
+}
+
+TEST(SandboxNativeAd, TapsOnARegisteredObjectWithItsColliderOnAreClicksOfTheAdRegisteredLast) {
+    Panel panel;
+    auto clicks = std::make_shared<std::atomic<int>>(0);
+    SandboxNativeAd first(MakeTestNativeAdAssets(0), clicks);
+    ASSERT_TRUE(first.RegisterHeadlineTextGameObject(panel.objects[0]));
+    ASSERT_TRUE(first.RegisterCallToActionGameObject(panel.objects[1]));
+    panel.Tap(0);
+    panel.Tap(1);
+    panel.Tap(2);  // registered with no ad
+    EXPECT_EQ(clicks->load(), 2);
+    EXPECT_FALSE(panel.Collider(0).TakesFocus());
+    EXPECT_TRUE(panel.Collider(1).TakesFocus()) << "the call to action is the ad's button";
+
+    panel.Collider(1).enabled = false;  // under one of the screen's controls
+    panel.Tap(1);
+    EXPECT_EQ(clicks->load(), 2);
+    panel.Collider(1).enabled = true;
+
+    // The next ad has no call to action: its headline is what the keyboard presses, and the taps
+    // on the objects it registered are its own, counted once each.
+    NativeAdAssets plain = MakeTestNativeAdAssets(1);
+    plain.callToAction.reset();
+    auto later = std::make_shared<std::atomic<int>>(0);
+    SandboxNativeAd second(plain, later);
+    ASSERT_TRUE(second.RegisterHeadlineTextGameObject(panel.objects[0]));
+    EXPECT_TRUE(panel.Collider(0).TakesFocus());
+    panel.Tap(0);
+    EXPECT_EQ(later->load(), 1);
+    EXPECT_EQ(clicks->load(), 2);
 }
 
 TEST(SandboxNativeAd, TestAssetsVaryWithTheSerial) {

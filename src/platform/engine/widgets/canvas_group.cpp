@@ -25,6 +25,14 @@ void CanvasGroup::Describe(layout::ComponentFields& f) {
                   &CanvasGroup::SetIgnoreParentGroups);
 }
 
+void BoxCollider::OnPointerClick(Vec2) {
+    if (AcceptsClicks()) onClick.Invoke();
+}
+
+bool BoxCollider::AcceptsClicks() const {
+    return enabled && IsActive() && InteractableInHierarchy(Object());
+}
+
 void BoxCollider::Describe(layout::ComponentFields& f) {
     f.Field("enabled", &BoxCollider::enabled)
         .Field("size", &BoxCollider::size)

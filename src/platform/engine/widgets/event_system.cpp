@@ -95,6 +95,27 @@ T* InParents(GameObject* object) {
     return nullptr;
 }
 
+// Whether every object from this one up lets taps through to it (no canvas group that blocks them).
+bool ReachableByTaps(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (!BlocksRaycasts(*o)) return false;
+    return true;
+}
+
+// Whether a handler that hears its object's rectangle takes a tap at the point: it takes taps now,
+// the point is on its rectangle, inside the viewports of the lists that hold it, and nothing drawn
+// after its object takes taps there.
+bool RectangleTakes(const Scene& scene, const Component& component, const PointerClickHandler& handler,
+                    Vec2 point) {
+    const GameObject& object = component.Object();
+    const RectTransform* rect = object.Rect();
+    if (!rect || !component.IsActive() || !handler.AcceptsClicks() || !ReachableByTaps(object)) return false;
+    if (!rect->ContainsPoint(point)) return false;
+    for (ScrollView* scroll : EventSystem::ScrollViewsHolding(object))
+        if (!scroll->Viewport()->ContainsPoint(point)) return false;
+    return !EventSystem::CoveredAt(scene, object, point);
+}
+
 void ClearPressed(Scene& scene) {
     for (auto* c : scene.AllComponents())
         if (auto* b = dynamic_cast<Button*>(c)) b->SetPressed(false);
@@ -132,7 +153,13 @@ bool EventSystem::Reaches(const Scene& scene, const Component& widget) {
     const RectTransform* rect = widget.Object().Rect();
     if (!rect) return false;
     const Vec2 center = rect->WorldCenter();
-    if (ClickHandlerFor(Raycast(scene, center, &widget.Object())) != handler) return false;
+    if (handler->HearsItsRectangle()) {
+        // Its rectangle as it lies: nothing drawn after it may take the taps at its centre.
+        if (!ReachableByTaps(widget.Object()) || EventSystem::CoveredAt(scene, widget.Object(), center))
+            return false;
+    } else if (ClickHandlerFor(Raycast(scene, center, &widget.Object())) != handler) {
+        return false;
+    }
     for (ScrollView* scroll : ScrollViewsHolding(widget.Object())) {
         const auto corners = scroll->Viewport()->GetWorldCorners();
         float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
@@ -152,7 +179,9 @@ PointerClickHandler* EventSystem::ClickHandlerFor(GameObject* object) {
     for (GameObject* o = object; o; o = o->Parent()) {
         for (auto& c : o->Components()) {
             if (!c->IsActive()) continue;
-            if (auto* handler = dynamic_cast<PointerClickHandler*>(c.get())) return handler;
+            if (auto* handler = dynamic_cast<PointerClickHandler*>(c.get());
+                handler && !handler->HearsItsRectangle())
+                return handler;
         }
     }
     return nullptr;
@@ -161,9 +190,17 @@ PointerClickHandler* EventSystem::ClickHandlerFor(GameObject* object) {
 void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
     switch (event.phase) {
         case PointerPhase::Tap: {
+            // Who hears the tap is settled before anyone acts on it, which may change the scene.
             GameObject* hit = Raycast(scene, event.position);
-            if (auto* handler = ClickHandlerFor(hit); handler && handler->AcceptsClicks())
-                handler->OnPointerClick(event.position);
+            PointerClickHandler* handler = ClickHandlerFor(hit);
+            std::vector<PointerClickHandler*> rectangles;
+            for (Component* c : scene.AllComponents()) {
+                auto* r = dynamic_cast<PointerClickHandler*>(c);
+                if (r && r->HearsItsRectangle() && RectangleTakes(scene, *c, *r, event.position))
+                    rectangles.push_back(r);
+            }
+            if (handler && handler->AcceptsClicks()) handler->OnPointerClick(event.position);
+            for (PointerClickHandler* r : rectangles) r->OnPointerClick(event.position);
             break;
         }
         case PointerPhase::Down: {

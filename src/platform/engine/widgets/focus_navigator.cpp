@@ -18,9 +18,8 @@ namespace {
 
 // The part of a component that takes taps, when it is a widget the focus can rest on.
 PointerClickHandler* AsWidget(Component* component) {
-    if (auto* button = dynamic_cast<Button*>(component)) return button;
-    if (auto* toggle = dynamic_cast<Toggle*>(component)) return toggle;
-    return nullptr;
+    auto* handler = dynamic_cast<PointerClickHandler*>(component);
+    return handler && handler->TakesFocus() ? handler : nullptr;
 }
 
 struct Box {

@@ -1,4 +1,5 @@
-// FocusNavigator: the keyboard and gamepad focus: which button or toggle the navigation keys act on.
+// FocusNavigator: the keyboard and gamepad focus: which button or toggle (or other click handler
+// that takes the focus, such as an ad's collider) the navigation keys act on.
 // Only what a tap could reach can be focused (active, interactable, not covered by a pop-up drawn over
 // it; a list entry scrolled out of view counts as reachable), so the focus stays on the topmost page
 // and inside a pop-up without knowing either. A focused widget that stops being reachable (covered,

@@ -20,6 +20,11 @@ public:
     virtual void OnPointerClick(Vec2 position) = 0;
     // Whether the handler takes taps now (interactable, and every canvas group above it too).
     virtual bool AcceptsClicks() const { return true; }
+    // Whether the keyboard's focus can rest on it, as on a button or a toggle.
+    virtual bool TakesFocus() const { return false; }
+    // Whether it hears taps on its object's whole rectangle, beside the widget the tap lands on (an
+    // ad SDK's collider), instead of the taps that land on its object or below it.
+    virtual bool HearsItsRectangle() const { return false; }
 };
 
 // Whether every CanvasGroup from the object up lets its controls be used.
@@ -32,6 +37,7 @@ public:
 
     void OnPointerClick(Vec2 position) override;
     bool AcceptsClicks() const override;
+    bool TakesFocus() const override { return true; }
 
     // Pressed feedback for drawing: on while a pointer is down on the button.
     bool Pressed() const { return pressed_; }
@@ -56,6 +62,7 @@ public:
     void OnCreate() override;
     void OnPointerClick(Vec2 position) override;
     bool AcceptsClicks() const override;
+    bool TakesFocus() const override { return true; }
 
     static void Describe(layout::ComponentFields& f);
 

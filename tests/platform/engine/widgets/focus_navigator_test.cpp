@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,49 @@ TEST_F(FocusOnPage, AFirstFocusNamesWhereAPopUpOrAPageStartsUnlessItNamesNoReach
         scene.RunFrame();
         EXPECT_EQ(FocusedName(), c.pageFirst) << "back where it was";
         if (first) first->widget = nullptr;
+    }
+}
+
+TEST_F(FocusOnPage, AnAdsColliderThatTakesTheFocusIsReachedAndPressedAsATapOnItIs) {
+    // Text of an ad beside the toggle: no raycast target of its own, heard through its collider.
+    auto& ad = Get("Page").AddChild("Ad");
+    auto& rect = ad.AddComponent<RectTransform>();
+    rect.SetSizeDelta({200, 100});
+    rect.SetLocalPosition({400, -100, 0});
+    auto& collider = ad.AddComponent<BoxCollider>();
+    collider.onClick.AddListener([this] { clicked.push_back("Ad"); });
+    EXPECT_EQ(CandidateNames(), (Names{"Back", "Close", "A", "B", "Left", "Right", "Toggle", "E0", "E1", "E2",
+                                       "E3", "E4", "E5", "E6", "E7"}))
+        << "a collider the SDK did not mark is no stop";
+    collider.takesFocus = true;
+    EXPECT_EQ(CandidateNames(), (Names{"Back", "Close", "A", "B", "Left", "Right", "Toggle", "Ad", "E0", "E1",
+                                       "E2", "E3", "E4", "E5", "E6", "E7"}));
+    Press(NavKey::Next);
+    for (int i = 0; i < 7; ++i) Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Ad");
+    Press(NavKey::Activate);
+    scene.GetInput().QueueTap({540 + 400, 960 - 100});
+    scene.RunFrame();
+    EXPECT_EQ(clicked, (Names{"Ad", "Ad"})) << "the key and the tap: one click each";
+
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool popup;
+    } cases[] = {{"collider off", false, false}, {"under a pop-up", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        collider.enabled = c.enabled;
+        popup->SetActive(c.popup);
+        scene.RunFrame();
+        const Names candidates = CandidateNames();
+        EXPECT_EQ(std::count(candidates.begin(), candidates.end(), "Ad"), 0);
+        scene.GetInput().QueueTap({540 + 400, 960 - 100});
+        scene.RunFrame();
+        EXPECT_TRUE(clicked.empty());
+        collider.enabled = true;
+        popup->SetActive(false);
     }
 }
 
