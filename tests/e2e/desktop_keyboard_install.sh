@@ -9,7 +9,7 @@
 # clicks are read from the report); "Rate us" opens the store's
 # rating card, which is rated and submitted with the keys alone while the app beneath hears none of
 # them. Escape then leads back from the result page to the mod list, the focus on the installed
-# entry, and from the mod list to the main menu, the focus on "Browse mods". The focus is read from the window's UI
+# entry, and from the mod list to the main menu, the focus on "Browse mods"; Ctrl+Q then quits. The focus is read from the window's UI
 # report (ADDON_UI_REPORT); the mouse pointer only rests on the window, so that it gets the keys.
 #
 #   tests/e2e/desktop_keyboard_install.sh PROGRAM     (CTest passes the built addon-installer)
@@ -214,7 +214,13 @@ press_to Escape MainMenu/toModsButton
 report active ModSelectionScreen/ModItem0 && fail "Escape left the mod list up"
 focus_comes MainMenu/toModsButton
 
-kill "$pid"
-wait "$pid" || fail "the program did not end cleanly when asked to"
+# Ctrl+Q ends the program, as the window's close button does.
+xdotool key ctrl+q
+deadline=$((SECONDS + 15))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Ctrl+Q did not end the program"
+  sleep 0.1
+done
+wait "$pid" || fail "the program did not end cleanly on Ctrl+Q"
 pid=""
 echo "PASS: '$save_name' saved byte for byte and the app rated with the keyboard alone, $ads_seen ads closed ($escape_closes with Escape, the rest with Enter)"

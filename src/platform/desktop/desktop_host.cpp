@@ -226,6 +226,10 @@ struct DesktopHost::Parts {
             }
         };
         const NavigationAction action = navigation->Translate(event);
+        if (action.quit) {
+            running = false;
+            return;
+        }
         if (action.back) {
             // The back key closes the rating card, or a full-screen ad once it offers its close
             // button, as Enter does (the app beneath never sees it while an ad is open, as the

@@ -49,6 +49,11 @@ std::optional<NavKey> KeypadArrow(SDL_Keycode key) {
 NavigationAction Keyboard(const SDL_KeyboardEvent& key) {
     if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK)
         return key.repeat ? NavigationAction{} : kBack;
+    if (key.keysym.sym == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0) {
+        NavigationAction quit;
+        quit.quit = !key.repeat;
+        return quit;
+    }
     const bool numLock = (key.keysym.mod & KMOD_NUM) != 0;
     if (auto arrow = KeypadArrow(key.keysym.sym); arrow && !numLock) return Key(*arrow);
     switch (key.keysym.sym) {

@@ -1,6 +1,6 @@
 // SdlNavigation: turns keys and game controllers into the app's navigation: Tab / Shift+Tab, the
 // arrows (the keypad's too, while Num Lock is off), Enter and Space on the keyboard, and its digits
-// (which only the rating card uses); the d-pad, the
+// (which only the rating card uses), and Ctrl+Q to quit; the d-pad, the
 // left stick, A and B on any controller (SDL's game controller API), opened as it is plugged in and closed as
 // it is pulled out. Escape, the platform's back key and B are the back key. A d-pad button or the stick held
 // in one direction moves again after a moment and then steadily, as a held arrow key does. It only
@@ -23,6 +23,7 @@ struct NavigationAction {
     bool back = false;                  // the back key
     std::optional<engine::NavKey> key;  // otherwise a navigation key, if any
     std::optional<int> digit;           // or a digit key, 0 to 9 (the rating card's stars)
+    bool quit = false;                  // or Ctrl+Q: the app ends, as on the window's close button
 };
 
 class SdlNavigation {

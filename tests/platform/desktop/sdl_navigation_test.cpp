@@ -41,12 +41,14 @@ struct Expected {
     bool back;
     std::optional<NavKey> key;
     std::optional<int> digit = std::nullopt;
+    bool quit = false;
 };
 
 void ExpectAction(const NavigationAction& action, Expected expected, const char* what) {
     EXPECT_EQ(action.back, expected.back) << what;
     EXPECT_EQ(action.key, expected.key) << what;
     EXPECT_EQ(action.digit, expected.digit) << what;
+    EXPECT_EQ(action.quit, expected.quit) << what;
 }
 
 // SDL started as the window starts it (the navigation then adds its controller part) and ended as
@@ -57,7 +59,7 @@ protected:
     void TearDown() override { SDL_Quit(); }
 };
 
-TEST_F(SdlNavigationTest, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
+TEST_F(SdlNavigationTest, KeyboardKeysAreTheFocusKeysEscapeIsBackAndCtrlQQuits) {
     SdlNavigation navigation;
     const struct {
         const char* what;
@@ -79,6 +81,10 @@ TEST_F(SdlNavigationTest, KeyboardKeysAreTheFocusKeysAndEscapeIsBack) {
         {"escape", KeyDown(SDLK_ESCAPE), {true, std::nullopt}},
         {"held escape goes back once", KeyDown(SDLK_ESCAPE, KMOD_NONE, true), {false, std::nullopt}},
         {"other keys", KeyDown(SDLK_a), {false, std::nullopt}},
+        {"ctrl+q quits", KeyDown(SDLK_q, KMOD_LCTRL), {false, std::nullopt, std::nullopt, true}},
+        {"right ctrl+q quits", KeyDown(SDLK_q, KMOD_RCTRL), {false, std::nullopt, std::nullopt, true}},
+        {"q alone is no key", KeyDown(SDLK_q), {false, std::nullopt}},
+        {"held ctrl+q quits once", KeyDown(SDLK_q, KMOD_LCTRL, true), {false, std::nullopt}},
         {"digit", KeyDown(SDLK_3), {false, std::nullopt, 3}},
         {"digit zero", KeyDown(SDLK_0), {false, std::nullopt, 0}},
         {"keypad digit with num lock", KeyDown(SDLK_KP_5, KMOD_NUM), {false, std::nullopt, 5}},
