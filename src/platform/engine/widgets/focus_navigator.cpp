@@ -308,7 +308,13 @@ void FocusNavigator::Set(Component* widget) {
 }
 
 Component* FocusNavigator::Current(const Scene& scene) {
-    if (focused_ && !life_.expired() && EventSystem::Reaches(scene, *focused_)) return focused_;
+    if (focused_ && !life_.expired() && EventSystem::Reaches(scene, *focused_)) {
+        // A remembered widget that is reachable again takes the focus back even from one that
+        // stayed reachable all along (a button over every page, such as the banner's): the user
+        // came back to where it was.
+        if (keyboard_ && !remembered_.empty()) Return(scene);
+        return focused_;
+    }
     if (focused_) {
         // A destroyed widget has nothing to come back to; one that is out of reach is remembered.
         Component* lost = life_.expired() ? nullptr : focused_;

@@ -4,7 +4,8 @@
 // it; a list entry scrolled out of view counts as reachable), so the focus stays on the topmost page
 // and inside a pop-up without knowing either. A focused widget that stops being reachable (covered,
 // its page left) is remembered, innermost last, and while the keyboard is in use the focus comes back
-// to it as soon as it is reachable again; a pop-up that covers the focus gives its first widget the
+// to it as soon as it is reachable again (from wherever the focus is then); a pop-up that covers the
+// focus gives its first widget the
 // focus at once (or the one its FirstFocus names), while a page that is shown starts without focus
 // until a key or a return, which focuses its first widget (or the named one). A pointer
 // press puts the focus away and forgets what was remembered. It never draws; the desktop host draws

@@ -395,6 +395,30 @@ TEST_F(FocusOnPage, AnAdsColliderThatTakesTheFocusIsReachedAndPressedAsATapOnItI
     }
 }
 
+TEST_F(FocusOnPage, TheFocusComesBackFromAButtonOverEveryPageAsFromThePopUp) {
+    // A strip drawn over everything, as the banner is: reachable with the pop-up up and without.
+    auto& strip = Root("Strip");
+    Widget(strip, "Open", {400, -900}, {200, 100});
+    Press(NavKey::Next);
+    Press(NavKey::Next);
+    ASSERT_EQ(FocusedName(), "Close");
+    popup->SetActive(true);
+    scene.RunFrame();
+    ASSERT_EQ(FocusedName(), "Cancel");
+    EXPECT_EQ(CandidateNames(), (Names{"Cancel", "Ok", "Open"}));
+    Press(NavKey::Previous);
+    ASSERT_EQ(FocusedName(), "Open");
+    popup->SetActive(false);
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "Close") << "back where it was before the pop-up, not left on the strip";
+    Press(NavKey::Previous);
+    EXPECT_EQ(FocusedName(), "Back");
+    Press(NavKey::Previous);
+    EXPECT_EQ(FocusedName(), "Open");
+    scene.RunFrame();
+    EXPECT_EQ(FocusedName(), "Open") << "with nothing remembered it stays where the keys put it";
+}
+
 TEST_F(FocusOnPage, ALeftPageHasItsFocusBackWhenItIsShownAgainInnermostFirst) {
     // Page -> a second page -> the pop-up over it, and back out again.
     auto& second = Root("Second");
