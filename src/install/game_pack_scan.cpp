@@ -87,8 +87,12 @@ void ReadFolder(GameScan& scan, const GameScanLimits& limits, const std::string&
         // Hidden entries ("." and ".." among them) are not packs of the game, which skips them: the
         // importer's half-unpacked and set-aside copies live there, and would pass for installed packs.
         if (name.starts_with('.')) continue;
-        if (cancel != nullptr && cancel->load()) return;
+        if (cancel != nullptr && cancel->load()) {
+            scan.complete = false;
+            return;
+        }
         if (++seen > limits.maxPacksPerFolder) {
+            scan.complete = false;
             Note(scan, limits,
                  kindFolder + ": more than " + std::to_string(limits.maxPacksPerFolder) +
                      " entries; the rest were not read");
@@ -126,8 +130,9 @@ GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits,
 PackStatus StatusIn(const GameScan& scan, const PackIdentity& pack) {
     if (!scan.readable || pack.uuid.empty()) return PackStatus::Unknown;
     const auto found = scan.versions.find(Lower(pack.uuid));
-    if (found == scan.versions.end()) return PackStatus::NotInGame;
-    return found->second >= pack.version ? PackStatus::Installed : PackStatus::UpdateAvailable;
+    if (found != scan.versions.end() && found->second >= pack.version) return PackStatus::Installed;
+    if (!scan.complete) return PackStatus::Unknown;
+    return found == scan.versions.end() ? PackStatus::NotInGame : PackStatus::UpdateAvailable;
 }
 
 std::string_view StatusName(PackStatus status) {

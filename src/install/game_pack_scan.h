@@ -27,6 +27,9 @@ struct GameScanLimits {
 struct GameScan {
     // False when the data folder is not named or cannot be read: then nothing is known.
     bool readable = false;
+    // False when a folder held more entries than the scan looks at, or the scan was cancelled: packs
+    // it did not read may be in the game.
+    bool complete = true;
     // Lower-case header uuid -> the highest version of the packs that carry it.
     std::unordered_map<std::string, std::array<int, 3>> versions;
     std::size_t packsRead = 0;
@@ -41,6 +44,8 @@ const std::vector<std::string>& GamePackFolders();
 GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits = {},
                        const std::atomic<bool>* cancel = nullptr);
 
+// After a scan that is not complete, only Installed is certain: a pack it did not read may be the one
+// missing or the newer copy, so those answers are Unknown.
 enum class PackStatus {
     Unknown,          // the game's folder is unknown or unreadable, or the catalogue pack unreadable
     NotInGame,        // no pack with the uuid

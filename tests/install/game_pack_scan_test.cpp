@@ -187,8 +187,16 @@ TEST_F(GameFolder, AFolderOfTooManyEntriesIsReadOnlyUpToTheLimit) {
     limits.maxPacksPerFolder = 3;
     const auto scan = Scan(limits);
     EXPECT_EQ(scan.packsRead, 3u);
+    EXPECT_FALSE(scan.complete);
     ASSERT_EQ(scan.problems.size(), 1u);
     EXPECT_NE(scan.problems[0].find("more than 3 entries"), std::string::npos) << scan.problems[0];
+    // Only what it read is certain: a newer copy, or the pack itself, may be among the two it did not
+    // (before, this said "update available" and "not in the game").
+    EXPECT_EQ(install::StatusIn(scan, {kUuid, {1, 0, 0}}), PackStatus::Installed);
+    EXPECT_EQ(install::StatusIn(scan, {kUuid, {1, 0, 9}}), PackStatus::Unknown);
+    EXPECT_EQ(install::StatusIn(scan, {"44444444-2222-4333-8444-555555555555", {1, 0, 0}}),
+              PackStatus::Unknown);
+    EXPECT_TRUE(Scan().complete);
 }
 
 }  // namespace
