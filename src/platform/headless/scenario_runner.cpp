@@ -3,7 +3,6 @@
 #include <charconv>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -20,6 +19,8 @@
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/selectable.h"
 #include "platform/engine/widgets/text_label.h"
+#include "platform/files/file_system.h"
+#include "platform/files/read_limits.h"
 #include "platform/review/review_error_code.h"
 
 namespace headless {
@@ -570,8 +571,15 @@ void ScenarioRunner::Dump(const ScenarioCommand& command) {
 
     // The store lists no keys; its file holds every key it has saved.
     out_ << "preferences (" << app.Prefs().Path() << "):\n";
-    std::ifstream file(app.Prefs().Path());
-    nlohmann::json document = file ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json();
+    // Read as the store reads it: whatever another program may have put there meanwhile (a pipe, a huge
+    // file) is no file of the store's, and shows as none.
+    std::string text;
+    try {
+        text = platform::FileSystem::ReadAllText(app.Prefs().Path(), platform::ReadLimits{}.preferencesBytes,
+                                                 platform::FileSystem::Links::Refuse);
+    } catch (const std::exception&) {
+    }
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     bool anyPref = false;
     if (document.is_object()) {
         for (const auto& [key, value] : document.items()) {

@@ -1,9 +1,14 @@
 #include "platform/headless/scenario_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -327,6 +332,23 @@ TEST_F(ScenarioRunnerTest, DumpPrintsActiveObjectsPreferencesAndTheLog) {
     EXPECT_NE(text.find("  count = 1"), std::string::npos) << text;
     EXPECT_NE(text.find("  last = \"count\""), std::string::npos) << text;
     EXPECT_NE(text.find("  [info] probe: counted 1"), std::string::npos) << text;
+}
+
+// Another program may put a pipe where the store keeps its file while a scenario runs: `dump` shows
+// the store as holding nothing instead of waiting in the pipe's open for ever. The pipe is set free
+// when the dump has not ended in ten seconds, so the test fails instead of hanging.
+TEST_F(ScenarioRunnerTest, DumpDoesNotWaitOnAPipePutWhereThePreferencesAre) {
+    EXPECT_EQ(Run("tap Canvas/CountButton\n"), 0) << err.str();
+    const std::string prefs = Host().App().Prefs().Path();
+    ASSERT_EQ(::unlink(prefs.c_str()), 0);
+    ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
+    auto code = std::async(std::launch::async, [&] { return Run("dump\n"); });
+    if (code.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "dump waits in the open";
+        ::close(::open(prefs.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(code.get(), 0) << err.str();
+    EXPECT_NE(out.str().find("preferences (" + prefs + "):\n  (none)\n"), std::string::npos) << out.str();
 }
 
 TEST_F(ScenarioRunnerTest, ScreenshotIsTheWindowsToTakeAndNothingHeadless) {
