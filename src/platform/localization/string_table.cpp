@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/files/file_system.h"
@@ -64,24 +67,35 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
 
 struct Record {
     std::size_t line = 0;
-    std::vector<std::string> cells;
+    std::vector<std::string> cells;  // the first ones, as many as the reader was asked to keep
+    std::size_t count = 0;           // every cell of the row, kept or not
+    bool droppedText = false;        // a cell that was not kept held text
     bool IsBlank() const {
-        return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+        return !droppedText &&
+               std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
     }
 };
 
 // Splits RFC 4180 text into records. Line breaks inside quoted fields become "\n" whatever the file
 // used, so a text reads the same whether the file was saved with CRLF or LF.
 class CsvReader {
-  public:
+public:
     CsvReader(std::string_view csvText, const std::string& sourceName) : text(csvText), source(sourceName) {}
 
-    bool Next(Record& record) {
+    // Keeps at most `keepCells` cells of the row and counts the rest: a row of millions of empty cells
+    // costs no more memory than one of the header's width.
+    bool Next(Record& record, std::size_t keepCells = std::numeric_limits<std::size_t>::max()) {
         record.cells.clear();
+        record.count = 0;
+        record.droppedText = false;
         record.line = line;
         if (pos >= text.size()) return false;
         while (true) {
-            record.cells.push_back(ReadField());
+            std::string field = ReadField();
+            if (++record.count <= keepCells)
+                record.cells.push_back(std::move(field));
+            else
+                record.droppedText = record.droppedText || !field.empty();
             if (pos >= text.size()) return true;
             const char c = text[pos];
             if (c == ',') {
@@ -93,7 +107,7 @@ class CsvReader {
         }
     }
 
-  private:
+private:
     bool AtLineBreak() const { return pos < text.size() && (text[pos] == '\n' || text[pos] == '\r'); }
 
     void ConsumeLineBreak() {
@@ -194,13 +208,15 @@ StringTable StringTable::ParseCsv(std::string_view text, std::string tableName, 
     if (record.cells.size() < 2) {
         throw LocalizationError(sourceName, record.line, "the header names no locale code after 'key'");
     }
+    std::unordered_set<std::string> seenCodes;
     for (std::size_t column = 1; column < record.cells.size(); ++column) {
         const std::string& code = record.cells[column];
         if (code.empty()) {
             throw LocalizationError(sourceName, record.line,
                                     "header column " + std::to_string(column + 1) + " has no locale code");
         }
-        if (std::find(table.codes.begin(), table.codes.end(), code) != table.codes.end()) {
+        // A set, not a search of the codes so far: a header of a million codes would take hours.
+        if (!seenCodes.insert(code).second) {
             throw LocalizationError(sourceName, record.line,
                                     "the locale code " + Quoted(code) + " appears twice in the header");
         }
@@ -209,12 +225,12 @@ StringTable StringTable::ParseCsv(std::string_view text, std::string tableName, 
 
     const std::size_t columns = record.cells.size();
     std::vector<std::size_t> rowLines;
-    while (reader.Next(record)) {
+    while (reader.Next(record, columns + 1)) {
         // Blank rows are how spreadsheets separate groups of keys; they carry nothing.
         if (record.IsBlank()) continue;
-        if (record.cells.size() > columns) {
+        if (record.count > columns) {
             throw LocalizationError(sourceName, record.line,
-                                    "the row has " + std::to_string(record.cells.size()) +
+                                    "the row has " + std::to_string(record.count) +
                                         " cells but the header has " + std::to_string(columns) + " columns");
         }
         std::string& key = record.cells.front();

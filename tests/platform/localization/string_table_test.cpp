@@ -2,11 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "platform/localization/localization_error.h"
+#include "support/wait_for.h"
 
 namespace platform::localization {
 namespace {
@@ -69,7 +74,7 @@ TEST(StringTable, KeepsTheHeaderOrderOfCodesAndTheFileOrderOfKeys) {
 TEST(StringTable, RefusesMalformedTextNamingTheLine) {
     struct Case {
         const char* name;
-        std::string_view csv;
+        std::string csv;
         std::size_t line;
         const char* reason;
     } cases[] = {
@@ -85,6 +90,10 @@ TEST(StringTable, RefusesMalformedTextNamingTheLine) {
          "a quoted cell is not closed before the end of the file"},
         {"more cells than the header", "key,en\na,1\nb,Hello, world\n", 3,
          "the row has 3 cells but the header has 2 columns"},
+        {"text only in a cell past the header's", "key,en\n,,,x\n", 2,
+         "the row has 4 cells but the header has 2"},
+        {"a million empty cells past the header's", "key,en\na,1" + std::string(1'000'000, ',') + "x\n", 2,
+         "the row has 1000002 cells but the header has 2 columns"},
         {"line count goes on across a cell's newlines", "key,en\na,\"x\ny\"\nb,1,2\n", 4, "3 cells"},
         {"CRLF counts as one line", "key,en\r\na,1\r\n\r\nb,1,2\r\n", 4, "3 cells"},
         {"duplicate key", "key,en\na,1\nb,2\na,3\n", 4, "the key 'a' appears twice (first on line 2)"},
@@ -108,6 +117,30 @@ TEST(StringTable, RefusesMalformedTextNamingTheLine) {
             EXPECT_THAT(error.what(), StartsWith("test.csv:" + std::to_string(c.line) + ": "));
         }
     }
+}
+
+// A header of a million locale codes is read in about a second; looking each code up among those
+// before it took hours (quadratic), which held every start. The parse runs in a child process that is
+// killed after a minute, so the test fails instead of hanging.
+TEST(StringTable, AHeaderOfAMillionLocaleCodesDoesNotHoldTheStart) {
+    std::string csv = "key";
+    for (int i = 0; i < 1'000'000; ++i) csv += ",c" + std::to_string(i);
+    csv += "\na,x\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto table = Parse(csv);
+        ::_exit(table.Codes().size() == 1'000'000 && table.Find("a", "c0") == "x" ? 0 : 1);
+    }
+    int status = 0;
+    const bool ended = testsupport::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                            std::chrono::seconds(60));
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the header was still being read after a minute";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(StringTable, LoadCsvReadsAFileWithByteOrderMarkCrlfAndCyrillic) {
