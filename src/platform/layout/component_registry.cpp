@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/modal_focus.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
 #include "platform/engine/widgets/selectable.h"
@@ -55,6 +56,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<engine::BoxCollider>("BoxCollider");
     registry.Register<engine::AudioSource>("AudioSource");
     registry.Register<engine::FirstFocus>("FirstFocus");
+    registry.Register<engine::ModalFocus>("ModalFocus");
 }
 
 }  // namespace layout

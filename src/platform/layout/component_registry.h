@@ -89,7 +89,7 @@ private:
 
 // The engine's widgets, under their names without namespace: RectTransform, Canvas, Image,
 // RawImage, TextLabel, Button (event onClick), Toggle (event onValueChanged), ScrollView,
-// CanvasGroup, BoxCollider, AudioSource, FirstFocus.
+// CanvasGroup, BoxCollider, AudioSource, FirstFocus, ModalFocus.
 void RegisterEngineComponents(ComponentRegistry& registry);
 
 }  // namespace layout

@@ -26,8 +26,8 @@ TEST(ComponentRegistry, EngineWidgetsAreRegisteredUnderTheirShortNamesWithTheirE
     layout::RegisterEngineComponents(registry);
     EXPECT_EQ(registry.TypeNames(),
               (std::vector<std::string>{"AudioSource", "BoxCollider", "Button", "Canvas", "CanvasGroup",
-                                        "FirstFocus", "Image", "RawImage", "RectTransform", "ScrollView",
-                                        "TextLabel", "Toggle"}));
+                                        "FirstFocus", "Image", "ModalFocus", "RawImage", "RectTransform",
+                                        "ScrollView", "TextLabel", "Toggle"}));
     for (auto& name : registry.TypeNames()) {
         SCOPED_TRACE(name);
         auto* entry = registry.Find(name);

@@ -8,6 +8,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/widgets/event_system.h"
 #include "platform/engine/widgets/first_focus.h"
+#include "platform/engine/widgets/modal_focus.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
 #include "platform/engine/widgets/selectable.h"
@@ -35,6 +36,13 @@ Box BoxOf(const RectTransform& rect) {
         box.bottom = std::min(box.bottom, c.y), box.top = std::max(box.top, c.y);
     }
     return box;
+}
+
+// Whether the object is `outer` or lies inside it.
+bool IsInside(const GameObject& outer, const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (o == &outer) return true;
+    return false;
 }
 
 struct Entry {
@@ -71,6 +79,10 @@ std::vector<Entry> InRows(std::vector<Entry> entries, BoxOfEntry box) {
 // to, so that scrolling never reorders the page.
 std::vector<Entry> Ordered(const Scene& scene) {
     std::vector<Entry> entries;
+    // The pop-ups up now (ModalFocus): the keys stay inside the last of them that holds a widget.
+    std::vector<const GameObject*> modals;
+    for (Component* c : scene.AllComponents())
+        if (dynamic_cast<ModalFocus*>(c) && c->IsActive()) modals.push_back(&c->Object());
     for (Component* c : scene.AllComponents()) {
         if (!AsWidget(c) || !EventSystem::Reaches(scene, *c)) continue;
         Entry e{c, BoxOf(*c->Object().Rect()), {}, nullptr, 0};
@@ -78,6 +90,12 @@ std::vector<Entry> Ordered(const Scene& scene) {
         e.list = lists.empty() ? nullptr : lists.back();
         e.at = e.list ? BoxOf(*e.list->Viewport()) : e.box;
         entries.push_back(e);
+    }
+    for (auto modal = modals.rbegin(); modal != modals.rend(); ++modal) {
+        const auto outside = [&](const Entry& e) { return !IsInside(**modal, e.widget->Object()); };
+        if (std::all_of(entries.begin(), entries.end(), outside)) continue;
+        std::erase_if(entries, outside);
+        break;
     }
     // One page-level place per list, held by its first entry.
     std::vector<Entry> page;

@@ -12,6 +12,7 @@
 #include "platform/engine/widgets/event_system.h"
 #include "platform/engine/widgets/first_focus.h"
 #include "platform/engine/widgets/graphic.h"
+#include "platform/engine/widgets/modal_focus.h"
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_view.h"
 #include "platform/engine/widgets/selectable.h"
@@ -417,6 +418,16 @@ TEST_F(FocusOnPage, TheFocusComesBackFromAButtonOverEveryPageAsFromThePopUp) {
     EXPECT_EQ(FocusedName(), "Open");
     scene.RunFrame();
     EXPECT_EQ(FocusedName(), "Open") << "with nothing remembered it stays where the keys put it";
+
+    // Marked as a pop-up (ModalFocus), it keeps the keys inside it, as a dialog does, while it has
+    // something to press.
+    popup->AddComponent<ModalFocus>();
+    popup->SetActive(true);
+    scene.RunFrame();
+    EXPECT_EQ(CandidateNames(), (Names{"Cancel", "Ok"}));
+    Get("Popup/Ok").SetActive(false);
+    Get("Popup/Cancel").SetActive(false);
+    EXPECT_EQ(CandidateNames(), (Names{"Open"})) << "a cover with nothing to press keeps nothing in";
 }
 
 TEST_F(FocusOnPage, ALeftPageHasItsFocusBackWhenItIsShownAgainInnermostFirst) {
