@@ -83,14 +83,16 @@ void ReadFolder(GameScan& scan, const GameScanLimits& limits, const std::string&
     if (!dir) return;  // the game makes these folders as it needs them; a missing one holds nothing
     std::size_t seen = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        // Hidden entries ("." and ".." among them) are not packs of the game, which skips them: the
-        // importer's half-unpacked and set-aside copies live there, and would pass for installed packs.
-        if (name.starts_with('.')) continue;
+        // Looked at for every entry, hidden ones too: a folder of millions of them must not keep an app
+        // that ends waiting for the scan.
         if (cancel != nullptr && cancel->load()) {
             scan.complete = false;
             return;
         }
+        const std::string name = entry->d_name;
+        // Hidden entries ("." and ".." among them) are not packs of the game, which skips them: the
+        // importer's half-unpacked and set-aside copies live there, and would pass for installed packs.
+        if (name.starts_with('.')) continue;
         if (++seen > limits.maxPacksPerFolder) {
             scan.complete = false;
             Note(scan, limits,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +150,17 @@ TEST_F(GameFolder, HostilePacksAreSkippedWithoutHangingAndTheOthersStillCount) {
 
 // Anyone may name a folder in the game's anything; a problem that names it stays one printable line of
 // UTF-8 in the log (before, a line break in a name started a log line of the name's own choosing).
+// A cancelled scan ends at the next entry it looks at, hidden or not, and knows it is not complete
+// (before, a folder of hidden entries was listed to its end, keeping an app that ends waiting).
+TEST_F(GameFolder, ACancelledScanStopsEvenAmongHiddenEntries) {
+    for (int i = 0; i < 100; ++i) PackDir("resource_packs", ".hidden" + std::to_string(i));
+    const std::atomic<bool> cancelled{true};
+    const auto scan = install::ScanGamePacks(folder.Path(), {}, &cancelled);
+    EXPECT_TRUE(scan.readable);
+    EXPECT_FALSE(scan.complete);
+    EXPECT_TRUE(Scan().complete);
+}
+
 TEST_F(GameFolder, AProblemShowsAnOddFolderNameEscapedOnOneLine) {
     struct Case {
         const char* name;
