@@ -85,15 +85,20 @@ std::string DefaultDownloadDir(const Environment& env, std::uint64_t byteLimit) 
             error.Reason() != std::errc::not_a_directory)
             engine::Log::Warning(std::string(error.what()) + "; downloads go to the default folder");
     }
+    const auto found = DownloadDirIn(text, home.string());
+    return found ? *found : (home / "Downloads").string();
+}
+
+std::optional<std::string> DownloadDirIn(std::string_view userDirsText, const std::string& home) {
     std::optional<std::string> found;
-    std::istringstream lines(text);
+    std::istringstream lines{std::string(userDirsText)};
     const std::string key = "XDG_DOWNLOAD_DIR=";
     for (std::string line; std::getline(lines, line);) {
         line = Trim(line);
         if (!line.starts_with(key)) continue;
         found = ExpandHome(Unquote(line.substr(key.size())), home);
     }
-    return found ? *found : (home / "Downloads").string();
+    return found;
 }
 
 }  // namespace platform::UserFolders

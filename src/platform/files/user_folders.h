@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/read_limits.h"
 
@@ -24,5 +25,8 @@ std::string DefaultGameDataDir(const Environment& env);
 // there) gives the default.
 std::string DefaultDownloadDir(const Environment& env,
                                std::uint64_t byteLimit = ReadLimits{}.userFoldersBytes);
+// The reader behind it: the last XDG_DOWNLOAD_DIR entry of user-dirs.dirs text that counts, expanded
+// against `home` (an absolute, normal path); nothing when none does.
+std::optional<std::string> DownloadDirIn(std::string_view userDirsText, const std::string& home);
 
 }  // namespace platform::UserFolders
