@@ -1,15 +1,15 @@
 // FocusNavigator: the keyboard and gamepad focus: which button or toggle (or other click handler
-// that takes the focus, such as an ad's collider) the navigation keys act on.
-// Only what a tap could reach can be focused (active, interactable, not covered by a pop-up drawn over
-// it; a list entry scrolled out of view counts as reachable), so the focus stays on the topmost page
-// and inside a pop-up without knowing either. A focused widget that stops being reachable (covered,
-// its page left) is remembered, innermost last, and while the keyboard is in use the focus comes back
-// to it as soon as it is reachable again (from wherever the focus is then); a pop-up that covers the
-// focus gives its first widget the
-// focus at once (or the one its FirstFocus names), while a page that is shown starts without focus
-// until a key or a return, which focuses its first widget (or the named one). A pointer
-// press puts the focus away and forgets what was remembered. It never draws; the desktop host draws
-// the ring around Focused().
+// that takes the focus, such as an ad's collider) the navigation keys act on. Only what a tap could
+// reach can be focused (active, interactable, not covered by a pop-up drawn over it; a list entry
+// scrolled out of view counts as reachable), so the focus stays on the topmost page and inside a
+// pop-up without knowing either; a pop-up marked ModalFocus also keeps out what a tap reaches over
+// it (the banner's button). A focused widget that stops being reachable (covered, its page left) is
+// remembered, innermost last, and while the keyboard is in use the focus comes back to it as soon
+// as it is reachable again (from wherever the focus is then); a pop-up that covers the focus gives
+// its first widget (or the one its FirstFocus names) the focus at once, while a page that is shown
+// starts without focus until a key or a return, which focuses its first widget (or the named one).
+// A pointer press puts the focus away and forgets what was remembered. It never draws; the desktop
+// host draws the ring around Focused().
 #pragma once
 
 #include <cstdint>
