@@ -1,10 +1,13 @@
 // The companion plugin (java/com/mcpe/mcplugin) driven through the same JNI layer the app uses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -1069,6 +1072,49 @@ TEST_F(PluginMinecraftTest, EmptyFoldersInTheActivityFallBackToTheXdgDefaults) {
 
     fs::remove_all(home / ".local");
     fs::remove_all(home / "Fetched Files");
+    fs::remove_all(home / "Downloads");
+}
+
+// What the desktop's user-dirs.dirs may be instead of its few lines: each is passed over, and saved packs
+// go to ~/Downloads. The pipe gets a writer after a few seconds, so that a reader waiting in its open
+// reads the line it names and fails the case instead of hanging the test.
+TEST_F(PluginMinecraftTest, AUserDirsFileThatIsNoSmallTextFileIsPassedOver) {
+    fs::path home = jvmtest::ProcessHome();
+    const fs::path config = home / ".config" / "user-dirs.dirs";
+    const std::string line = "XDG_DOWNLOAD_DIR=\"$HOME/Fetched Files\"\n";
+    JavaObject activity = MakeDesktopActivity(kAppId, "", "");
+    const auto savesToDownloads = [&](const std::string& what) {
+        CallStaticVoid(kPlugin, "Init", {&activity});
+        ApplyMod(Stage("castle.mcpack", what), "Castle.mcpack");
+        EXPECT_EQ(ReadBytes(home / "Downloads" / "Castle.mcpack"), what) << what;
+        EXPECT_FALSE(fs::exists(home / "Fetched Files")) << what;
+        fs::remove_all(home / "Fetched Files");
+        fs::remove(config);
+    };
+
+    WriteBytes(config, std::string(70 * 1024, '#') + "\n" + line);
+    savesToDownloads("a file over 64 KiB");
+
+    WriteBytes(config, "XDG_DOWNLOAD_DIR=\"$HOME/Fetched \xff\"\n");
+    savesToDownloads("bytes that are not UTF-8");
+
+    fs::create_directories(config.parent_path());
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    std::atomic<bool> passedOver{false};
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!passedOver && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (passedOver) return;
+        const int fd = ::open(config.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) return;  // no reader waits: the plugin passed the pipe over
+        [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
+        ::close(fd);
+    });
+    savesToDownloads("a named pipe");
+    passedOver = true;
+    writer.join();
     fs::remove_all(home / "Downloads");
 }
 

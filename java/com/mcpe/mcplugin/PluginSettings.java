@@ -2,12 +2,14 @@ package com.mcpe.mcplugin;
 
 import addoninstaller.host.DesktopActivity;
 import java.io.IOException;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.List;
+import java.nio.file.attribute.BasicFileAttributes;
 import java.util.Map;
 
 /**
@@ -15,6 +17,9 @@ import java.util.Map;
  * activity at Init. Folders the activity leaves empty fall back to the XDG conventions. Never writes.
  */
 final class PluginSettings {
+    // user-dirs.dirs is a few hundred bytes; a larger one is not the desktop's, and is ignored.
+    static final int MAX_USER_DIRS_BYTES = 64 * 1024;
+
     final String applicationIdentifier;
     final Path gameDataDir;
     final Path downloadDir;
@@ -64,15 +69,24 @@ final class PluginSettings {
         return Paths.get(path).toAbsolutePath().normalize();
     }
 
+    // Only a regular file of a bounded size is read: a named pipe there would hold the plugin in its
+    // open, and a link to a device would be read until memory ran out.
     private static Path readUserDirs(Path file, Path home) {
-        List<String> lines;
+        String text;
         try {
-            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+            BasicFileAttributes attributes = Files.readAttributes(file, BasicFileAttributes.class);
+            if (!attributes.isRegularFile() || attributes.size() > MAX_USER_DIRS_BYTES) return null;
+            try (InputStream in = Files.newInputStream(file)) {
+                byte[] bytes = in.readNBytes(MAX_USER_DIRS_BYTES + 1);
+                if (bytes.length > MAX_USER_DIRS_BYTES) return null;
+                // Bytes that are not UTF-8 name no folder: the decoder refuses them rather than guess.
+                text = StandardCharsets.UTF_8.newDecoder().decode(ByteBuffer.wrap(bytes)).toString();
+            }
         } catch (IOException e) {
             return null;
         }
         Path found = null;
-        for (String raw : lines) {
+        for (String raw : text.split("\n", -1)) {
             String line = raw.trim();
             if (!line.startsWith("XDG_DOWNLOAD_DIR=")) continue;
             found = expandHome(unquote(line.substring("XDG_DOWNLOAD_DIR=".length())), home);
