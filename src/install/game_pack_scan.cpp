@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/engine/log.h"
 #include "platform/files/file_system.h"
 #include "platform/files/utf8_text.h"
 
@@ -127,6 +128,16 @@ GameScan ScanGamePacks(const std::string& gameDir, const GameScanLimits& limits,
     scan.readable = true;
     for (const auto& folder : GamePackFolders()) ReadFolder(scan, limits, gameDir + "/" + folder, cancel);
     return scan;
+}
+
+void LogScan(const GameScan& scan) {
+    if (!scan.readable) {
+        engine::Log::Info("the game's packs: its data folder is unknown or cannot be read");
+        return;
+    }
+    engine::Log::Info("the game's packs: " + std::to_string(scan.packsRead) + " read, " +
+                      std::to_string(scan.packsUnreadable) + " unreadable");
+    for (const auto& problem : scan.problems) engine::Log::Info("the game's packs: " + problem);
 }
 
 PackStatus StatusIn(const GameScan& scan, const PackIdentity& pack) {

@@ -55,6 +55,9 @@ enum class PackStatus {
 
 PackStatus StatusIn(const GameScan& scan, const PackIdentity& pack);
 
+// Logs what a scan found as information lines: how many packs it read, and the problems it kept.
+void LogScan(const GameScan& scan);
+
 std::string_view StatusName(PackStatus status);
 
 // The game's data folder when nobody names one: where the common Linux launcher keeps it. The

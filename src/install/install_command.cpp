@@ -304,6 +304,7 @@ int RunModsCommand(const CommandOptions& options, std::ostream& out, std::ostrea
         const std::string gameDir =
             options.gameDir.empty() ? DefaultGameDataDir() : Absolute(options.gameDir);
         const auto game = ScanGamePacks(gameDir);
+        LogScan(game);
         // The last column is "-" for every pack then; this says why, once.
         if (!game.readable)
             err << kProgram << "the game's data folder is missing or cannot be read: " << Escaped(gameDir)

@@ -147,13 +147,7 @@ void InstalledPacks::Take(Answer answer) {
     if (!answer.catalogue.empty()) catalogue = std::move(answer.catalogue);
     ++answers;
     const auto& scan = answer.scan;
-    if (!scan.readable) {
-        engine::Log::Info("the game's packs: its data folder is unknown or cannot be read");
-    } else {
-        engine::Log::Info("the game's packs: " + std::to_string(scan.packsRead) + " read, " +
-                          std::to_string(scan.packsUnreadable) + " unreadable");
-        for (const auto& problem : scan.problems) engine::Log::Info("the game's packs: " + problem);
-    }
+    install::LogScan(scan);
     bool changed = false;
     for (std::size_t id = 0; id < statuses.size(); ++id) {
         const auto status =

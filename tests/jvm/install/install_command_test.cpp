@@ -13,6 +13,7 @@
 
 #include "install/pack_manifest.h"
 #include "jvm/jvm_test_support.h"
+#include "platform/engine/log.h"
 #include "support/wait_for.h"
 
 namespace {
@@ -107,9 +108,19 @@ TEST_F(InstallCommandTest, ModsSaysWhatTheGameFolderHoldsOfEachPack) {
     };
     putInGame(kFirstPack, "resource_packs", "[1, 0, 0]");
     putInGame(kSecondPack, "development_behavior_packs", "[0, 9, 0]");
+    fs::create_directories(game / "resource_packs" / "broken");
+    std::ofstream(game / "resource_packs" / "broken" / "manifest.json") << "{";
+    engine::Log::Clear();
     EXPECT_EQ(install::RunModsCommand(options, out, err), 0) << err.str();
     EXPECT_EQ(lastColumns(), (std::vector<std::string>{"installed", "update"}));
     EXPECT_EQ(err.str(), "");
+    // What the scan read and why a pack was unreadable are logged, as the app's scan logs them.
+    std::vector<std::string> logged;
+    for (const auto& line : engine::Log::Lines())
+        if (line.text.starts_with("the game's packs: ")) logged.push_back(line.text);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], "the game's packs: 2 read, 1 unreadable");
+    EXPECT_NE(logged[1].find("broken"), std::string::npos) << logged[1];
 
     // An unknown game folder tells nothing: no pack is said to be in the game, and one line says why.
     out.str({});
