@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/files/file_system.h"
 
 namespace headless {
 
@@ -21,7 +22,10 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, host::AppCatalogue catalogue
     // both live in the data folder, and the game counts as missing until a scenario installs it.
     if (options_.app.gameDir.empty()) options_.app.gameDir = options_.app.dataDir + "/game";
     if (options_.app.downloadsDir.empty()) options_.app.downloadsDir = options_.app.dataDir + "/downloads";
-    std::filesystem::create_directories(options_.app.downloadsDir);
+    // The data folder first, so that one that cannot be made (a file in its place, no permission) is
+    // the folder the error names.
+    if (!options_.app.dataDir.empty()) platform::FileSystem::CreateDirectory(options_.app.dataDir);
+    platform::FileSystem::CreateDirectory(options_.app.downloadsDir);
     clock_ = std::make_unique<engine::VirtualClock>(
         options_.frameStep, options_.wallClockStart.value_or(engine::WallClock::now()));
     logStart_ = engine::Log::Lines().size();

@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/log_file.h"
 #include "platform/engine/widgets/rect_transform.h"
+#include "platform/files/file_system.h"
 #include "platform/headless/scenario_parser.h"
 #include "platform/headless/scenario_runner.h"
 
@@ -86,8 +87,9 @@ int RunDemo(HeadlessOptions options, const host::AppCatalogue& catalogue, std::o
         if (options.freshData) HeadlessHost::EmptyFolder(root);
         options.freshData = false;
         // The game counts as installed, so that the session can reach the install page's choices.
-        std::filesystem::create_directories(options.app.downloadsDir);
-        std::filesystem::create_directories(options.app.gameDir);
+        platform::FileSystem::CreateDirectory(root);
+        platform::FileSystem::CreateDirectory(options.app.downloadsDir);
+        platform::FileSystem::CreateDirectory(options.app.gameDir);
         std::optional<engine::ScopedLogFile> logFile;
         if (!options.logFolder.empty()) logFile.emplace(options.logFolder);
         auto scenario = ScenarioParser::ParseFile(demo);

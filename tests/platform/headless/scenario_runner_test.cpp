@@ -539,6 +539,13 @@ TEST_F(ScenarioEntryPoint, EveryKindOfFailureIsOneLineAndExitCodeOne) {
         ASSERT_FALSE(message.empty());
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     }
+    // A data folder that cannot be made is the folder the line names, not one made inside it.
+    HeadlessOptions options = ProbeOptions(data, assets);
+    options.scenarioFile = Write("s.scenario", "frames 1\n");
+    options.app.dataDir = Write("a-file", "");
+    err.str("");
+    EXPECT_EQ(Run(options), 1);
+    EXPECT_EQ(err.str(), "cannot create directory '" + options.app.dataDir + "': Not a directory\n");
 }
 
 TEST_F(ScenarioEntryPoint, ExampleScenarioPassesOnTheExampleLayout) {
