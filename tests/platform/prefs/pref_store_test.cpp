@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/files/io_error.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -205,6 +206,20 @@ TEST_F(PrefStoreTest, ACorruptFileIsMovedAsideAndTheStoreKeepsWhatItStillHolds) 
 TEST_F(PrefStoreTest, AFileThatCannotBeReadNowIsLeftInPlaceForTheNextSave) {
     const std::string stored = "{\"locale\": \"de\", \"sound\": 0}";
     WriteText(path, stored);
+    // The undefined-behaviour sanitizer checks an object's virtual table against a type the first time
+    // it meets the pair, and that first check opens a pipe: with no descriptor left it would take the
+    // errors the store raises and catches for broken objects. It meets those pairs here, while
+    // descriptors are free.
+    const auto seen = [](const auto& raised) {
+        try {
+            throw raised;
+        } catch (const std::exception& error) {
+            const std::runtime_error& asRuntime = dynamic_cast<const std::runtime_error&>(error);
+            EXPECT_STREQ(asRuntime.what(), error.what());
+        }
+    };
+    seen(platform::IoError("read", path, std::make_error_code(std::errc::too_many_files_open)));
+    seen(std::runtime_error("the file cannot be read now"));
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
     const int lowestFree = ::dup(0);
