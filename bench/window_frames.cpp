@@ -26,8 +26,10 @@
 #include "platform/desktop/sdl_video.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/ttf_text_metrics.h"
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/visual_revision.h"
+#include "platform/engine/widgets/rect_transform.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/scenario_parser.h"
 #include "platform/headless/scenario_runner.h"
@@ -174,6 +176,42 @@ void BM_WindowModList(benchmark::State& state) {
         TimeFrames(state, app, state.range(1) == 1);
 }
 
+// A frame that takes one input on the mod list of a catalogue of state.range(0) mods, drawn: with
+// range(1) 0 an arrow key that moves the focus (down, then up again), with 1 a click on the page's
+// title, which nothing takes (the press, the tap and the release that the window makes of a mouse
+// click, here in one frame). What a key or a click costs there, as the list grows.
+void BM_WindowModListInput(benchmark::State& state) {
+    App app(Catalogue(static_cast<int>(state.range(0))).string());
+    if (!Reach(state, app, {bench::kToMainMenu, bench::kToModList})) return;
+    auto& scene = app.Host().App().Scene();
+    const bool tap = state.range(1) == 1;
+    std::string why;
+    const engine::GameObject* title = scene.Find("ModSelectionScreen/SafeArea/Header/Title", &why);
+    if (!title || !title->Rect()) {
+        state.SkipWithError(("the mod list has no title to tap: " + why).c_str());
+        return;
+    }
+    const engine::Vec2 point = title->Rect()->WorldCenter();
+    scene.GetInput().QueueKey(engine::NavKey::Down);  // the first key only shows the focus
+    app.Host().RunFrame();
+    bool down = true;
+    auto& presenter = Window::Get().presenter;
+    const auto drawnBefore = presenter.DrawnFrames();
+    for (auto _ : state) {
+        if (tap) {
+            scene.GetInput().QueuePointer({engine::PointerPhase::Down, point, {}});
+            scene.GetInput().QueuePointer({engine::PointerPhase::Tap, point, {}});
+            scene.GetInput().QueuePointer({engine::PointerPhase::Up, point, {}});
+        } else {
+            scene.GetInput().QueueKey(down ? engine::NavKey::Down : engine::NavKey::Up);
+            down = !down;
+        }
+        app.Host().RunFrame();
+    }
+    state.counters["drawn_per_frame"] =
+        static_cast<double>(presenter.DrawnFrames() - drawnBefore) / static_cast<double>(state.iterations());
+}
+
 // The first frame after the app's load (all of it drawn), timed alone; the window, its renderer
 // and what its texture cache holds stay from one app to the next, as they do across a restart.
 // `uncached`: the cache holds nothing of the page, so each of its textures is made again and its
@@ -213,6 +251,12 @@ BENCHMARK(BM_WindowFrameMainMenu)->UseRealTime();
 BENCHMARK(BM_WindowFrameModList)->UseRealTime();
 BENCHMARK(BM_WindowFrameResultWithNativeAd)->UseRealTime();
 BENCHMARK(BM_WindowModList)->Args({10, 0})->Args({1000, 0})->Args({10, 1})->Args({1000, 1})->UseRealTime();
+BENCHMARK(BM_WindowModListInput)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({10, 1})
+    ->Args({1000, 1})
+    ->UseRealTime();
 BENCHMARK(BM_WindowFirstFrame)
     ->Arg(10)
     ->Arg(1000)

@@ -51,6 +51,13 @@ for page, window, headless in (("main menu", "BM_WindowFrameMainMenu", "BM_Frame
 against("idle window frame: mod list, 1000 mods", "BM_WindowModList/1000/0", "BM_WindowModList/10/0", "10 mods", 2)
 against("drawn window frame: mod list, 1000 mods", "BM_WindowModList/1000/1", "BM_WindowModList/10/1", "10 mods", 2)
 against("first window frame, 1000 mods", "BM_WindowFirstFrame/1000", "BM_WindowFirstFrame/10", "10 mods", 1.3)
+against("click on the mod list (drawn), 1000 mods", "BM_WindowModListInput/1000/1", "BM_WindowModListInput/10/1",
+        "10 mods", 2)
+# A key orders every reachable entry of the list for the focus: linear in the list, far under a frame.
+key, key_base = "BM_WindowModListInput/1000/0", "BM_WindowModListInput/10/0"
+if key in runs and key_base in runs:
+    row("arrow key on the mod list (drawn), 1000 mods", f"{fmt_ns(med(key_base))} (10 mods)", fmt_ns(med(key)),
+        spread(runs[key]), f"{med(key) / med(key_base):.2f}x")
 rate = counter("BM_FrameResultWithNativeAd", "sim_s_per_wall_s")
 row("frame rate, slowest page", "", f"{rate:,.0f} sim s / wall s", "", "", "≥ 1000", rate >= 1000)
 
