@@ -46,6 +46,17 @@ public:
     // Whether anything waits for the next frame's BeginFrame.
     bool Queued() const;
 
+    // What the pointer holds down (a button's pressed look), as the call that lets it go: the widget
+    // layer sets it at a press and runs it at the next press or release, so that letting go looks
+    // at the one widget held, not at every widget of the scene. Main thread only.
+    void HoldPress(std::function<void()> release) {
+        ReleasePress();
+        release_ = std::move(release);
+    }
+    void ReleasePress() {
+        if (auto release = std::exchange(release_, nullptr)) release();
+    }
+
 private:
     void Queue(PointerEvent event);
 
@@ -56,6 +67,7 @@ private:
     bool backQueued_ = false;
     bool backDown_ = false;
     std::function<bool()> blocker_;
+    std::function<void()> release_;
 };
 
 }  // namespace engine

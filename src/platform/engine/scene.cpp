@@ -604,6 +604,23 @@ std::vector<Component*> Scene::AllComponents() const {
     return out;
 }
 
+namespace {
+
+void CollectActive(const GameObject& object, std::vector<Component*>& out) {
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    for (const auto& c : object.Components())
+        if (c->IsActive()) out.push_back(c.get());
+    for (const auto& child : object.Children()) CollectActive(*child, out);
+}
+
+}  // namespace
+
+std::vector<Component*> Scene::ActiveComponentsInDrawOrder() const {
+    std::vector<Component*> out;
+    for (const auto& root : roots_) CollectActive(*root, out);
+    return out;
+}
+
 GameObject* Scene::Find(std::string_view path, std::string* error) const {
     auto parts = SplitPath(path);
     auto fail = [&](std::string message) -> GameObject* {

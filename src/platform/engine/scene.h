@@ -113,6 +113,11 @@ public:
 
     // Every live component in creation order (for the injector, dumps and invariant checks).
     std::vector<Component*> AllComponents() const;
+    // The active ones among them (created, not destroyed, on an object active in the hierarchy) in
+    // draw order (the roots in turn, each object's before its children's), found by walking down the
+    // active objects only: a switched-off page costs one look, whatever it holds. What taps and the
+    // keyboard's focus look through.
+    std::vector<Component*> ActiveComponentsInDrawOrder() const;
 
 private:
     friend class GameObject;

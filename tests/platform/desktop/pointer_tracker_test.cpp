@@ -123,5 +123,32 @@ TEST_F(PointerOnList, WheelTowardsTheUserScrollsDownAndATapClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerOnList, APressedButtonLooksPressedUntilTheReleaseEvenSwitchedOffOrDestroyed) {
+    PointerTracker tracker(24);
+    engine::GameObject& entry = *scene.Find("Canvas/Entry");
+    auto& button = *entry.GetComponent<engine::Button>();
+    Deliver(tracker.Press({540, 960}));
+    EXPECT_TRUE(button.Pressed());
+    Deliver(tracker.Release({540, 960}));
+    EXPECT_FALSE(button.Pressed());
+    EXPECT_EQ(clicks, 1);
+
+    // Switched off while held: its look is let go at the release all the same, as it would show
+    // pressed when switched on again.
+    Deliver(tracker.Press({540, 960}));
+    entry.SetActive(false);
+    Deliver(tracker.Release({540, 960}));
+    EXPECT_FALSE(button.Pressed());
+    entry.SetActive(true);
+
+    // Destroyed while held: the release lets go of nothing (the address sanitizer build would see a
+    // look at the freed button).
+    Deliver(tracker.Press({540, 960}));
+    EXPECT_TRUE(button.Pressed());
+    scene.Destroy(entry);
+    Deliver(tracker.Release({540, 960}));
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace desktop

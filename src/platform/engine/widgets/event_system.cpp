@@ -116,9 +116,12 @@ bool RectangleTakes(const Scene& scene, const Component& component, const Pointe
     return !EventSystem::CoveredAt(scene, object, point);
 }
 
-void ClearPressed(Scene& scene) {
-    for (auto* c : scene.AllComponents())
-        if (auto* b = dynamic_cast<Button*>(c)) b->SetPressed(false);
+// Shows the button pressed until the next press or release lets it go (unless it is gone by then).
+void Press(Scene& scene, Button& button) {
+    button.SetPressed(true);
+    scene.GetInput().HoldPress([&button, life = button.Lifetime()] {
+        if (!life.expired()) button.SetPressed(false);
+    });
 }
 
 }  // namespace
@@ -194,7 +197,7 @@ void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
             GameObject* hit = Raycast(scene, event.position);
             PointerClickHandler* handler = ClickHandlerFor(hit);
             std::vector<PointerClickHandler*> rectangles;
-            for (Component* c : scene.AllComponents()) {
+            for (Component* c : scene.ActiveComponentsInDrawOrder()) {
                 auto* r = dynamic_cast<PointerClickHandler*>(c);
                 if (r && r->HearsItsRectangle() && RectangleTakes(scene, *c, *r, event.position))
                     rectangles.push_back(r);
@@ -204,15 +207,16 @@ void EventSystem::Deliver(Scene& scene, const PointerEvent& event) {
             break;
         }
         case PointerPhase::Down: {
-            ClearPressed(scene);
+            scene.GetInput().ReleasePress();
             if (auto* button = InParents<Button>(Raycast(scene, event.position));
                 button && button->AcceptsClicks())
-                button->SetPressed(true);
+                Press(scene, *button);
             break;
         }
         case PointerPhase::Up:
+            scene.GetInput().ReleasePress();
+            break;
         case PointerPhase::Move:
-            if (event.phase == PointerPhase::Up) ClearPressed(scene);
             break;
         case PointerPhase::Scroll:
             if (auto* scroll = InParents<ScrollView>(Raycast(scene, event.position)))

@@ -81,9 +81,10 @@ std::vector<Entry> Ordered(const Scene& scene) {
     std::vector<Entry> entries;
     // The pop-ups up now (ModalFocus): the keys stay inside the last of them that holds a widget.
     std::vector<const GameObject*> modals;
-    for (Component* c : scene.AllComponents())
-        if (dynamic_cast<ModalFocus*>(c) && c->IsActive()) modals.push_back(&c->Object());
-    for (Component* c : scene.AllComponents()) {
+    const std::vector<Component*> active = scene.ActiveComponentsInDrawOrder();
+    for (Component* c : active)
+        if (dynamic_cast<ModalFocus*>(c)) modals.push_back(&c->Object());
+    for (Component* c : active) {
         if (!AsWidget(c) || !EventSystem::Reaches(scene, *c)) continue;
         Entry e{c, BoxOf(*c->Object().Rect()), {}, nullptr, 0};
         const auto lists = EventSystem::ScrollViewsHolding(c->Object());
@@ -175,9 +176,9 @@ void ScrollIntoView(Component& widget) {
 ScrollView* TextViewOnTheWay(const Scene& scene, const Entry& current, const Entry* next, int step) {
     ScrollView* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
-    for (Component* c : scene.AllComponents()) {
+    for (Component* c : scene.ActiveComponentsInDrawOrder()) {
         auto* view = dynamic_cast<ScrollView*>(c);
-        if (!view || !view->IsActive() || view->ScrollableHeight() <= 0) continue;
+        if (!view || view->ScrollableHeight() <= 0) continue;
         const float position = view->VerticalNormalizedPosition();
         if (step > 0 ? position <= 0 : position >= 1) continue;
         const auto holds = [&](const Entry& e) {
@@ -234,9 +235,9 @@ const GameObject* CoverOver(const Scene& scene, const Component& widget) {
 // lies inside the FirstFocus's object. Null when none names such a widget.
 Component* Named(const Scene& scene, const std::vector<Entry>& order, const GameObject* within) {
     Component* named = nullptr;
-    for (Component* c : scene.AllComponents()) {
+    for (Component* c : scene.ActiveComponentsInDrawOrder()) {
         auto* first = dynamic_cast<FirstFocus*>(c);
-        if (!first || !first->widget || !first->IsActive()) continue;
+        if (!first || !first->widget) continue;
         if (within && !Holds(*within, &first->Object())) continue;
         if (!Holds(first->Object(), first->widget)) continue;
         for (const Entry& e : order)
