@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/scene.h"
+#include "platform/engine/visual_revision.h"
 #include "platform/engine/widgets/canvas_group.h"
 #include "platform/engine/widgets/graphic.h"
 #include "platform/engine/widgets/rect_transform.h"
@@ -49,10 +51,47 @@ Rect Bounds(const std::array<Vec3, 4>& c) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The places, among a list content's children, of the entries that show in its viewport, in draw
+// order. They are worked out once for a drawn state (the visual revision, which every change of a
+// rectangle, a scroll position or the hierarchy moves) and the content's number of children: a key
+// asks whether each entry of a list can be reached, a raycast each, and each raycast would
+// otherwise test every entry of the list again.
+const std::vector<std::size_t>& ShowingEntries(const GameObject& content, Rect view, std::uint64_t revision) {
+    struct Showing {
+        const GameObject* content = nullptr;
+        std::uint64_t revision = 0;
+        std::size_t children = 0;
+        Rect view{};
+        std::vector<std::size_t> places;
+    };
+    thread_local std::array<Showing, 4> cache;  // a page's lists, with a pop-up's
+    thread_local std::size_t next = 0;
+    const auto& children = content.Children();
+    for (const Showing& s : cache) {
+        if (s.content == &content && s.revision == revision && s.children == children.size() &&
+            s.view.x == view.x && s.view.y == view.y && s.view.width == view.width &&
+            s.view.height == view.height)
+            return s.places;
+    }
+    Showing& s = cache[next];
+    next = (next + 1) % cache.size();
+    s = {&content, revision, children.size(), view, {}};
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (ScrollView::EntryShows(*children[i], view)) s.places.push_back(i);
+    return s.places;
+}
+
+// The child of `content` that holds `object` (or is it), or null.
+const GameObject* ChildHolding(const GameObject& content, const GameObject* object) {
+    for (const GameObject* o = object; o; o = o->Parent())
+        if (o->Parent() == &content) return o;
+    return nullptr;
+}
+
 // Depth-first in draw order; the last hit wins. As in drawing, a scrolled list's entries outside
 // its viewport are passed over with all they hold (except the one holding `unclipped`).
-void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, GameObject*& hit,
-          std::vector<List>& lists) {
+void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, std::uint64_t revision,
+          GameObject*& hit, std::vector<List>& lists) {
     if (!object.ActiveInHierarchy() || !BlocksRaycasts(object)) return;
     if (IsRaycastTarget(object, point)) hit = &object;
     const ScrollView* scroll = object.GetComponent<ScrollView>();
@@ -61,11 +100,26 @@ void Walk(GameObject& object, Vec2 point, const GameObject* unclipped, GameObjec
         if (!view->ContainsPoint(point) && !IsAncestorOf(object, unclipped)) return;
         if (scroll->content) lists.push_back({&scroll->content->Object(), Bounds(view->GetWorldCorners())});
     }
-    const bool list = !lists.empty() && lists.back().content == &object;
-    for (auto& child : object.Children()) {
-        if (list && !ScrollView::EntryShows(*child, lists.back().view) && !IsAncestorOf(*child, unclipped))
-            continue;
-        Walk(*child, point, unclipped, hit, lists);
+    const auto& children = object.Children();
+    if (!lists.empty() && lists.back().content == &object) {
+        // The entries that show, and in its place among them the one holding `unclipped`.
+        const GameObject* holder = ChildHolding(object, unclipped);
+        std::size_t holderAt = children.size();
+        for (std::size_t i = 0; holder && i < children.size(); ++i)
+            if (children[i].get() == holder) holderAt = i;
+        bool holderWalked = holderAt == children.size();
+        // A copy: an entry's own lists take places in the cache as they are walked.
+        const std::vector<std::size_t> showing = ShowingEntries(object, lists.back().view, revision);
+        for (const std::size_t i : showing) {
+            if (!holderWalked && holderAt <= i) {
+                if (holderAt < i) Walk(*children[holderAt], point, unclipped, revision, hit, lists);
+                holderWalked = true;
+            }
+            Walk(*children[i], point, unclipped, revision, hit, lists);
+        }
+        if (!holderWalked) Walk(*children[holderAt], point, unclipped, revision, hit, lists);
+    } else {
+        for (auto& child : children) Walk(*child, point, unclipped, revision, hit, lists);
     }
     if (view && scroll->content) lists.pop_back();
 }
@@ -129,7 +183,8 @@ void Press(Scene& scene, Button& button) {
 GameObject* EventSystem::Raycast(const Scene& scene, Vec2 point, const GameObject* unclipped) {
     GameObject* hit = nullptr;
     std::vector<List> lists;
-    for (auto& root : scene.Roots()) Walk(*root, point, unclipped, hit, lists);
+    const std::uint64_t revision = VisualRevision(scene);
+    for (auto& root : scene.Roots()) Walk(*root, point, unclipped, revision, hit, lists);
     return hit;
 }
 
