@@ -51,9 +51,8 @@ void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods,
     content["children"] = Json::array();
 
     Json shippedPages = Json::array();
-    Json others = Json::array();
     for (auto& o : doc["objects"])
-        (o.value("template", "") == "DescriptionPage" ? shippedPages : others).push_back(o);
+        if (o.value("template", "") == "DescriptionPage") shippedPages.push_back(o);
     if (shippedEntries.size() != shipped || shippedPages.size() != shipped)
         throw std::runtime_error("catalogue fixture: the shipped layout's lists differ in length");
 
@@ -79,9 +78,11 @@ void WriteCatalogueLayout(const std::filesystem::path& assetsDir, int mods,
     }
     Component(content, "RectTransform")["sizeDelta"] = Json::array({0, 294 * ((mods + 1) / 2) + 10});
 
-    // The description pages stay where the shipped ones are: after the mod list.
+    // The description pages stay where the shipped ones are: after the mod list. The other objects
+    // are taken only now, with the list's new entries in them.
     Json objects = Json::array();
-    for (auto& o : others) {
+    for (auto& o : doc["objects"]) {
+        if (o.value("template", "") == "DescriptionPage") continue;
         objects.push_back(o);
         if (o.value("name", "") == "ModSelectionScreen")
             for (auto& p : descriptionPages) objects.push_back(p);
