@@ -57,6 +57,7 @@ const std::vector<Spec>& Specs() {
         {"restart", Verb::Restart, "restart", {}, 0, {}},
         {"dump", Verb::Dump, "dump", {}, 0, {}},
         {"screenshot", Verb::Screenshot, "screenshot FILE", {K::Text}, 1, {}},
+        {"memory", Verb::Memory, "memory LABEL", {K::Text}, 1, {}},
         {"expect active", Verb::ExpectActive, "expect active PATH", {K::Text}, 1, {}},
         {"expect inactive", Verb::ExpectInactive, "expect inactive PATH", {K::Text}, 1, {}},
         {"expect text", Verb::ExpectText, "expect text PATH \"TEXT\"", {K::Text, K::Text}, 2, {}},

@@ -42,6 +42,7 @@ enum class Verb {
     Restart,
     Dump,
     Screenshot,
+    Memory,
     ExpectActive,
     ExpectInactive,
     ExpectText,

@@ -21,6 +21,7 @@
 #include "platform/engine/widgets/text_label.h"
 #include "platform/files/file_system.h"
 #include "platform/files/read_limits.h"
+#include "platform/headless/process_usage.h"
 #include "platform/review/review_error_code.h"
 
 namespace headless {
@@ -176,6 +177,11 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         case Verb::Screenshot:
             if (screenshot_) screenshot_(arg(0));
+            break;
+        case Verb::Memory:
+            // Flushed at once: a long run is watched as it goes.
+            WriteUsageLine(out_, arg(0), ProcessUsage::Now());
+            out_.flush();
             break;
 
         case Verb::ExpectActive:

@@ -6,8 +6,8 @@
 // Frames: commands that make something happen to the app (tap, toggle, back, and the sandbox events
 // ads init, load-ok, load-fail, reward, close) queue it and run the one frame in which the app sees
 // it, so the next line can expect its effect. Commands that set up what happens later (random,
-// clock, pause, resume, ads manual, display-fail, native, native-fail, review ...), screenshot and
-// every expect run no frame. docs/scenarios.md lists the commands.
+// clock, pause, resume, ads manual, display-fail, native, native-fail, review ...), screenshot,
+// memory and every expect run no frame. docs/scenarios.md lists the commands.
 #pragma once
 
 #include <cstddef>

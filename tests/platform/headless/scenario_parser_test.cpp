@@ -205,11 +205,14 @@ review fail-launch NoError
 key shift-tab
 expect focus Canvas/Play
 expect focus none
+memory after-menu
 )";
     auto scenario = ScenarioParser::Parse(text, "all.scenario");
-    EXPECT_EQ(scenario.commands.size(), 41u);
+    EXPECT_EQ(scenario.commands.size(), 42u);
     EXPECT_EQ(scenario.commands[38].verb, Verb::Key);
-    EXPECT_EQ(scenario.commands.back().verb, Verb::ExpectFocus);
+    EXPECT_EQ(scenario.commands[40].verb, Verb::ExpectFocus);
+    EXPECT_EQ(scenario.commands.back().verb, Verb::Memory);
+    EXPECT_THROW(ScenarioParser::Parse("memory\n", "m.scenario"), ScenarioError) << "a label is needed";
 }
 
 TEST(ScenarioParser, KeyNamesAreTheKeysOfTheKeyboard) {

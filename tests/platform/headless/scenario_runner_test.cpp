@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -369,6 +370,29 @@ TEST_F(ScenarioRunnerTest, ScreenshotIsTheWindowsToTakeAndNothingHeadless) {
     EXPECT_NE(err.str().find("shots.scenario:2: screenshot full/disk.png: cannot write 'full/disk.png'"),
               std::string::npos)
         << err.str();
+}
+
+TEST_F(ScenarioRunnerTest, MemoryPrintsWhatTheProcessHoldsAndRunsNoFrame) {
+    EXPECT_EQ(Run("memory menu\nmemory \"after install\"\n"), 0) << err.str();
+    EXPECT_EQ(Host().App().Scene().FrameCount(), 0u);
+    std::istringstream lines(out.str());
+    for (const char* label : {"menu", "after install"}) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << out.str();
+        const std::string head = std::string("memory ") + label + " resident_kib=";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        long long resident = 0, anonymous = 0, heap = 0, files = 0, threads = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + head.size(),
+                              "%lld anonymous_kib=%lld heap_kib=%lld fds=%lld threads=%lld", &resident,
+                              &anonymous, &heap, &files, &threads),
+                  5)
+            << line;
+        EXPECT_GT(resident, 0);
+        EXPECT_GT(anonymous, 0);
+        EXPECT_GT(heap, 0);
+        EXPECT_GE(files, 3) << "stdin, stdout and stderr at least";
+        EXPECT_GE(threads, 1);
+    }
 }
 
 TEST_F(ScenarioRunnerTest, TapOnAPathThatNamesTwoObjectsFails) {
