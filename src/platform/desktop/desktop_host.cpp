@@ -318,6 +318,8 @@ DesktopHost::~DesktopHost() = default;
 
 int DesktopHost::Run() {
     engine::Log::SetSinkLevel(engine::Log::TerminalLevel(options_.verbose));
+    // Nothing in the window reads the log back: its lines go to the terminal and the file only.
+    const engine::ScopedLogCapture capture(false);
     std::optional<engine::ScopedLogFile> logFile;
     if (!options_.logFolder.empty()) logFile.emplace(options_.logFolder);
     try {
@@ -454,6 +456,7 @@ int DesktopHost::RunScenario() {
         const headless::Scenario scenario =
             headless::ScenarioParser::ParseFile(options_.scenarioFile, options_.app.files.scenarioBytes);
         headless::HeadlessOptions options = headless::ApplyDirectives(options_, scenario);
+        const engine::ScopedLogCapture capture(scenario.ReadsLog());
         Parts& p = *parts_;
         // Frames of virtual time go by as fast as they can be drawn.
         p.Open(settings_, options.app.assetsDir, false);

@@ -7,6 +7,7 @@ namespace {
 
 struct LogState {
     std::vector<LogLine> lines;
+    bool capture = true;
     Log::Sink sink = [](const LogLine& line) {
         std::fprintf(stderr, "[%s] %s\n", std::string(LevelName(line.level)).c_str(), line.text.c_str());
     };
@@ -38,9 +39,10 @@ std::mutex& Log::Mutex() {
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(Mutex());
     auto& state = State();
-    state.lines.push_back({level, std::string(text)});
-    if (state.sink && level >= state.sinkLevel) state.sink(state.lines.back());
-    if (state.fileSink) state.fileSink(state.lines.back());
+    LogLine line{level, std::string(text)};
+    if (state.sink && level >= state.sinkLevel) state.sink(line);
+    if (state.fileSink) state.fileSink(line);
+    if (state.capture) state.lines.push_back(std::move(line));
 }
 
 std::vector<LogLine> Log::Lines() {
@@ -51,6 +53,18 @@ std::vector<LogLine> Log::Lines() {
 void Log::Clear() {
     std::lock_guard lock(Mutex());
     State().lines.clear();
+}
+
+void Log::SetCapture(bool keep) {
+    std::lock_guard lock(Mutex());
+    auto& state = State();
+    state.capture = keep;
+    if (!keep) std::vector<LogLine>().swap(state.lines);
+}
+
+bool Log::Capturing() {
+    std::lock_guard lock(Mutex());
+    return State().capture;
 }
 
 void Log::SetSink(Sink sink) {

@@ -2,6 +2,9 @@
 // Lines go to the terminal's sink (stderr, errors only, by default), to a file sink that takes every
 // line (the run's log file, see log_file.h) and to a capture that tests and scenarios read.
 // It never throws and never blocks on a slow sink for longer than the sink's own write.
+// The capture keeps every line it is given, so a run that nobody reads it in (the window, a
+// scenario that never looks at the log) switches it off: an hour of use would otherwise keep an
+// hour of lines.
 #pragma once
 
 #include <functional>
@@ -30,9 +33,13 @@ public:
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
-    // Every line written since the last Clear(), oldest first.
+    // Every line written since the last Clear(), oldest first (none while the capture is off).
     static std::vector<LogLine> Lines();
     static void Clear();
+    // Whether lines are kept for Lines() (on by default); switching it off drops what it holds.
+    // The sinks take every line either way.
+    static void SetCapture(bool keep);
+    static bool Capturing();
 
     // Replaces the stderr sink (nullptr silences it); the capture is always kept.
     static void SetSink(Sink sink);
@@ -45,6 +52,18 @@ public:
 
 private:
     static std::mutex& Mutex();
+};
+
+// Sets the log's capture for a scope and puts the former setting back when it ends.
+class ScopedLogCapture {
+public:
+    explicit ScopedLogCapture(bool keep) : before_(Log::Capturing()) { Log::SetCapture(keep); }
+    ~ScopedLogCapture() { Log::SetCapture(before_); }
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+
+private:
+    bool before_;
 };
 
 }  // namespace engine

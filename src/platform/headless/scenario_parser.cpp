@@ -1,5 +1,6 @@
 #include "platform/headless/scenario_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -439,6 +440,13 @@ Scenario ScenarioParser::ParseFile(const std::string& path, std::uint64_t byteLi
         throw ScenarioError(path, 0, "cannot " + error.Operation() + " the scenario file: " + error.Why());
     }
     return Parse(text, path);
+}
+
+bool Scenario::ReadsLog() const {
+    return std::any_of(commands.begin(), commands.end(), [](const ScenarioCommand& command) {
+        return command.verb == Verb::ExpectLog || command.verb == Verb::ExpectNoLog ||
+               command.verb == Verb::Dump;
+    });
 }
 
 }  // namespace headless

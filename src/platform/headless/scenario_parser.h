@@ -92,6 +92,10 @@ struct Scenario {
     std::string layoutDirective;  // `# layout:` as written (empty when absent)
     std::string assetsDirective;  // `# assets:` as written (empty when absent)
     std::vector<ScenarioCommand> commands;
+
+    // Whether a command reads the debug log (`expect log`, `expect no-log`, `dump`): only then does
+    // a run need to keep its lines.
+    bool ReadsLog() const;
 };
 
 // "<file>:<line>: <what is wrong>", with line 0 (and no line in the text) when the fault is the file's.

@@ -627,6 +627,7 @@ int RunHeadlessScenario(const HeadlessOptions& options, const host::AppCatalogue
         }
         const Scenario scenario =
             ScenarioParser::ParseFile(options.scenarioFile, options.app.files.scenarioBytes);
+        const engine::ScopedLogCapture capture(scenario.ReadsLog());
         HeadlessHost host(ApplyDirectives(options, scenario), catalogue);
         ScenarioRunner runner(host, out, err);
         return runner.Run(scenario);

@@ -215,6 +215,23 @@ memory after-menu
     EXPECT_THROW(ScenarioParser::Parse("memory\n", "m.scenario"), ScenarioError) << "a label is needed";
 }
 
+TEST(ScenarioParser, ReadsLogOnlyWhereACommandLooksAtTheLog) {
+    struct Case {
+        const char* text;
+        bool reads;
+    } cases[] = {
+        {"tap Canvas/Play\nexpect text Canvas/Title \"log\"\nmemory 1\n", false},
+        {"", false},
+        {"tap Canvas/Play\nexpect log \"started\"\n", true},
+        {"expect no-log \"Exception\"\n", true},
+        {"frames 1\ndump\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScenarioParser::Parse(c.text, "s.scenario").ReadsLog(), c.reads);
+    }
+}
+
 TEST(ScenarioParser, KeyNamesAreTheKeysOfTheKeyboard) {
     using engine::NavKey;
     const std::pair<const char*, NavKey> keys[] = {

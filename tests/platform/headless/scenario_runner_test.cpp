@@ -572,6 +572,19 @@ TEST_F(ScenarioEntryPoint, EveryKindOfFailureIsOneLineAndExitCodeOne) {
     EXPECT_EQ(err.str(), "cannot create directory '" + options.app.dataDir + "': Not a directory\n");
 }
 
+TEST_F(ScenarioEntryPoint, KeepsTheLogsLinesOnlyWhenTheScenarioReadsThem) {
+    HeadlessOptions options = ProbeOptions(data, assets);
+    options.scenarioFile =
+        Write("reads.scenario", "tap Canvas/CountButton\nexpect log \"probe: counted 1\"\n");
+    EXPECT_EQ(Run(options), 0) << err.str();
+    EXPECT_FALSE(engine::Log::Lines().empty());
+
+    options.scenarioFile = Write("blind.scenario", "tap Canvas/CountButton\ntap Canvas/CountButton\n");
+    EXPECT_EQ(Run(options), 0) << err.str();
+    EXPECT_TRUE(engine::Log::Lines().empty()) << "a run that never reads the log keeps none of it";
+    EXPECT_TRUE(engine::Log::Capturing()) << "the capture is on again for whatever comes next";
+}
+
 TEST_F(ScenarioEntryPoint, ExampleScenarioPassesOnTheExampleLayout) {
     HeadlessOptions options;
     options.app.dataDir = data.Path();
