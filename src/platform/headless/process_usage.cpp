@@ -43,9 +43,11 @@ ProcessUsage ProcessUsage::Now() {
     ProcessUsage usage;
     usage.residentKib = FieldKib("/proc/self/status", "VmRSS:");
     usage.anonymousKib = FieldKib("/proc/self/smaps_rollup", "Anonymous:");
-    // Every arena's chunks in use, and the blocks the allocator mapped on their own.
+    // Every arena's chunks in use, and the blocks the allocator mapped on their own. An allocator
+    // that replaces glibc's (a sanitizer's) leaves the statistics at zero: they cannot be read.
     const struct mallinfo2 info = ::mallinfo2();
-    usage.heapInUseKib = static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
+    if (info.arena != 0 || info.hblkhd != 0)
+        usage.heapInUseKib = static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
     // Reading the folder holds a descriptor of its own while it counts.
     if (const long long files = Entries("/proc/self/fd"); files > 0) usage.openFiles = files - 1;
     usage.threads = Entries("/proc/self/task");

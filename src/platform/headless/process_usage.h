@@ -12,7 +12,7 @@ namespace headless {
 struct ProcessUsage {
     long long residentKib = -1;   // VmRSS of /proc/self/status; -1 where it cannot be read
     long long anonymousKib = -1;  // Anonymous of /proc/self/smaps_rollup
-    long long heapInUseKib = -1;  // bytes the C allocator has handed out and not had back (mallinfo2)
+    long long heapInUseKib = -1;  // bytes glibc's allocator has handed out and not had back (mallinfo2)
     long long openFiles = -1;     // entries of /proc/self/fd, less the one that reads the folder
     long long threads = -1;       // entries of /proc/self/task
 

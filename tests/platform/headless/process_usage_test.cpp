@@ -15,6 +15,13 @@
 namespace headless {
 namespace {
 
+// The sanitizers replace glibc's allocator, which alone keeps the statistics of the heap in use.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kGlibcHeap = false;
+#else
+constexpr bool kGlibcHeap = true;
+#endif
+
 TEST(ProcessUsage, CountsTheFilesThreadsAndHeapBlocksItHolds) {
     const ProcessUsage before = ProcessUsage::Now();
     ASSERT_GT(before.residentKib, 0);
@@ -48,7 +55,10 @@ TEST(ProcessUsage, CountsTheFilesThreadsAndHeapBlocksItHolds) {
     const long long blockKib = static_cast<long long>(kBlock / 1024);
     EXPECT_EQ(during.openFiles, before.openFiles + 1);
     EXPECT_EQ(during.threads, before.threads + 1);
-    EXPECT_GE(during.heapInUseKib - before.heapInUseKib, blockKib);
+    if (kGlibcHeap)
+        EXPECT_GE(during.heapInUseKib - before.heapInUseKib, blockKib);
+    else
+        EXPECT_EQ(during.heapInUseKib, -1) << "a sanitizer's allocator keeps no such statistics";
     EXPECT_GE(during.residentKib - before.residentKib, blockKib * 9 / 10);
     EXPECT_GE(during.anonymousKib - before.anonymousKib, blockKib * 9 / 10);
     std::free(block);

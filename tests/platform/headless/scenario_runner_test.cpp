@@ -389,7 +389,11 @@ TEST_F(ScenarioRunnerTest, MemoryPrintsWhatTheProcessHoldsAndRunsNoFrame) {
             << line;
         EXPECT_GT(resident, 0);
         EXPECT_GT(anonymous, 0);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        EXPECT_EQ(heap, -1) << "a sanitizer's allocator keeps no heap statistics";
+#else
         EXPECT_GT(heap, 0);
+#endif
         EXPECT_GE(files, 3) << "stdin, stdout and stderr at least";
         EXPECT_GE(threads, 1);
     }
