@@ -23,6 +23,9 @@ constexpr bool kGlibcHeap = true;
 #endif
 
 TEST(ProcessUsage, CountsTheFilesThreadsAndHeapBlocksItHolds) {
+    // The thread sanitizer starts a thread of its own with the process's second: one thread first,
+    // so that the counts below see only the test's.
+    std::thread([] {}).join();
     const ProcessUsage before = ProcessUsage::Now();
     ASSERT_GT(before.residentKib, 0);
     ASSERT_GT(before.anonymousKib, 0);
