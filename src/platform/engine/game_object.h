@@ -109,6 +109,9 @@ public:
         return WorkOutActiveInHierarchy();
     }
     bool IsDestroyed() const { return destroyed_; }
+    // Whether a canvas group was ever attached (it is kept at hand from then on, destroyed or not):
+    // most objects never hold one, and a walk that looks for them passes those over at no cost.
+    bool EverHeldCanvasGroup() const { return canvasGroup_ != nullptr; }
     void SetActive(bool active);
 
     GameObject& AddChild(std::string name, bool active = true, Placement placement = {});

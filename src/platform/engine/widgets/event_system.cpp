@@ -17,17 +17,24 @@ namespace engine {
 
 namespace {
 
+// Both are asked of every object a raycast visits, so they look through the object's components in
+// place rather than collecting them.
 bool BlocksRaycasts(const GameObject& object) {
-    for (auto* group : object.GetComponents<CanvasGroup>())
-        if (!group->blocksRaycasts) return false;
+    if (!object.EverHeldCanvasGroup()) return true;
+    for (const auto& c : object.Components()) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        if (group && !group->IsDestroyed() && !group->blocksRaycasts) return false;
+    }
     return true;
 }
 
 bool IsRaycastTarget(const GameObject& object, Vec2 point) {
     auto* rect = object.Rect();
     if (!rect || !rect->ContainsPoint(point)) return false;
-    for (auto* graphic : object.GetComponents<Graphic>())
-        if (graphic->raycastTarget && graphic->IsActive()) return true;
+    for (const auto& c : object.Components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(c.get());
+        if (graphic && graphic->raycastTarget && graphic->IsActive()) return true;
+    }
     return false;
 }
 
