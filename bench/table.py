@@ -30,6 +30,19 @@ def spread(samples):
     return f"{lo * 100:+.0f}% / {hi * 100:+.0f}% (n={len(samples)})"
 
 
+def read_measures(path):
+    """A measure file of lines "NAME VALUE UNIT": the single values by name, and the repetitions of
+    the NAME_runs lines (comma-separated) under NAME."""
+    values, runs = {}, {}
+    for line in open(path):
+        name, value, _unit = line.split()
+        if name.endswith("_runs"):
+            runs[name[:-len("_runs")]] = [float(v) for v in value.split(",")]
+        else:
+            values[name] = float(value)
+    return values, runs
+
+
 def row(measure, baseline="", median="", spread_text="", ratio="", limit="", holds=None):
     """Prints one row; holds is True, False or None (no limit)."""
     verdict = "" if holds is None else "yes" if holds else "**no**"

@@ -3,16 +3,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from table import row, spread  # noqa: E402
+from table import read_measures, row, spread  # noqa: E402
 
-s = {}
-runs = {}
-for line in open(sys.argv[1]):
-    name, value, _unit = line.split()
-    if name.endswith("_runs"):
-        runs[name[:-len("_runs")]] = [float(v) for v in value.split(",")]
-    else:
-        s[name] = float(value)
+s, runs = read_measures(sys.argv[1])
 
 row("start-up to first frame (Xvfb)", f"{s['startup_minimal_sdl']:.0f} ms (minimal SDL2, same window)",
     f"{s['startup_app']:.0f} ms", spread(runs["startup_app"]), f"{s['startup_ratio']:.2f}x", "≤ 1.3x",

@@ -10,16 +10,9 @@ import statistics
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
-from table import row, spread  # noqa: E402
+from table import read_measures, row, spread  # noqa: E402
 
-runs = {}
-s = {}
-for line in open(sys.argv[1]):
-    name, value, _unit = line.split()
-    if name.endswith("_runs"):
-        runs[name[:-len("_runs")]] = [float(v) for v in value.split(",")]
-    else:
-        s[name] = float(value)
+s, runs = read_measures(sys.argv[1])
 cycles, warmup = int(s["session_cycles"]), int(s["session_warmup"])
 measured = cycles - warmup
 LIMIT = 0.01
