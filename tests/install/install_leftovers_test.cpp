@@ -237,6 +237,43 @@ std::string PluginName(int n, const char* suffix) {
     return ".mcplugin-0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + n) + suffix;
 }
 
+// The two packs of the add-on that the recorded-import tests install: castle_RP and castle_BP.
+constexpr const char* kRp = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
+constexpr const char* kBp = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
+
+// What an import of both packs leaves in `game` before its first rename, as the importer writes it:
+// both unpacked at `version` (staging folders PluginName(base + 1) and (base + 2)), both aside folders
+// made (base + 3, base + 4) and the record written (PluginName(recordName, ".import")), its last
+// change passed by the file system's clock.
+struct RecordedImport {
+    fs::path rpStaging, bpStaging, rpAside, bpAside, record;
+};
+
+RecordedImport BeginRecordedImport(const fs::path& game, int base, int recordName, int version) {
+    const fs::path resources = game / "resource_packs", behaviour = game / "behavior_packs";
+    RecordedImport i{resources / PluginName(base + 1, ".part"), behaviour / PluginName(base + 2, ".part"),
+                     resources / PluginName(base + 3, ".aside"), behaviour / PluginName(base + 4, ".aside"),
+                     game / PluginName(recordName, ".import")};
+    MakePack(i.rpStaging, ManifestOf(kRp, version));
+    MakePack(i.bpStaging, ManifestOf(kBp, version));
+    fs::create_directories(i.rpAside);
+    fs::create_directories(i.bpAside);
+    std::ofstream record(i.record);
+    record << "mcplugin import 1\n";
+    for (const auto& [kind, folder, staging, aside] :
+         {std::tuple{"resource_packs", "castle_RP", i.rpStaging, i.rpAside},
+          std::tuple{"behavior_packs", "castle_BP", i.bpStaging, i.bpAside}}) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(staging.c_str(), &info), 0);
+        record << "pack\t" << kind << "\t" << folder << "\t" << staging.filename().string() << "\t"
+               << info.st_dev << "\t" << info.st_ino << "\t" << aside.filename().string() << "\n";
+    }
+    record << "end\n";
+    record.close();
+    WaitForTheClockToPass(i.record);
+    return i;
+}
+
 // An import killed, the app started again within the minute (too soon for the clean-up to judge what
 // it left) and the same pack installed again and killed as well: two aside folders hold copies of one
 // pack whose folder is free. The copy moved aside last is what the game held last, whichever name its
@@ -269,8 +306,6 @@ TEST(InstallLeftovers, OfTwoCopiesOfOnePackMovedAsideTheNewerGoesBackAndTheOlder
 // place (its earlier one aside), the behaviour pack's earlier copy aside and its new copy unpacked
 // beside it, and the record naming both, written before the first rename.
 TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileUnderWay) {
-    const std::string rp = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
-    const std::string bp = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
     struct Case {
         const char* name;
         bool settled;     // the record was written over a minute before the start
@@ -285,46 +320,24 @@ TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileU
         testsupport::TempFolder root;
         const fs::path game = fs::path(root.Path()) / "game";
         const fs::path resources = game / "resource_packs", behaviour = game / "behavior_packs";
-        MakePack(resources / "castle_RP", ManifestOf(rp, 1));
-        MakePack(behaviour / "castle_BP", ManifestOf(bp, 1));
+        MakePack(resources / "castle_RP", ManifestOf(kRp, 1));
+        MakePack(behaviour / "castle_BP", ManifestOf(kBp, 1));
         const auto before = Tree(game);
 
         // The import: both unpacked, the record written, then the renames up to the kill.
-        const fs::path rpStaging = resources / PluginName(1, ".part"),
-                       bpStaging = behaviour / PluginName(2, ".part");
-        const fs::path rpAside = resources / PluginName(3, ".aside"),
-                       bpAside = behaviour / PluginName(4, ".aside");
-        MakePack(rpStaging, ManifestOf(rp, 2));
-        MakePack(bpStaging, ManifestOf(bp, 2));
-        fs::create_directories(rpAside);
-        fs::create_directories(bpAside);
-        struct stat rpInfo {
-        }, bpInfo{};
-        ASSERT_EQ(::lstat(rpStaging.c_str(), &rpInfo), 0);
-        ASSERT_EQ(::lstat(bpStaging.c_str(), &bpInfo), 0);
-        const auto line = [](const char* kind, const char* folder, const fs::path& staging,
-                             const struct stat& info, const fs::path& aside) {
-            return std::string("pack\t") + kind + "\t" + folder + "\t" + staging.filename().string() + "\t" +
-                   std::to_string(info.st_dev) + "\t" + std::to_string(info.st_ino) + "\t" +
-                   aside.filename().string() + "\n";
-        };
-        std::ofstream(game / PluginName(5, ".import"))
-            << "mcplugin import 1\n"
-            << line("resource_packs", "castle_RP", rpStaging, rpInfo, rpAside)
-            << line("behavior_packs", "castle_BP", bpStaging, bpInfo, bpAside) << "end\n";
-        WaitForTheClockToPass(game / PluginName(5, ".import"));
-        fs::rename(resources / "castle_RP", rpAside / "castle_RP");
-        fs::rename(rpStaging, resources / "castle_RP");
-        fs::rename(behaviour / "castle_BP", bpAside / "castle_BP");
+        const RecordedImport import = BeginRecordedImport(game, 0, 5, 2);
+        fs::rename(resources / "castle_RP", import.rpAside / "castle_RP");
+        fs::rename(import.rpStaging, resources / "castle_RP");
+        fs::rename(behaviour / "castle_BP", import.bpAside / "castle_BP");
         if (c.superseded) {
             // Its own folders, not the killed import's: the later import replaced the new copy.
             fs::remove_all(resources / "castle_RP");
-            MakePack(resources / "castle_RP", ManifestOf(rp, 3));
-            MakePack(behaviour / "castle_BP", ManifestOf(bp, 3));
+            MakePack(resources / "castle_RP", ManifestOf(kRp, 3));
+            MakePack(behaviour / "castle_BP", ManifestOf(kBp, 3));
         }
         const auto now = fs::file_time_type::clock::now();
         // Unpacked long before this start: only the record can tell that its import is under way.
-        fs::last_write_time(bpStaging, now - 1h);
+        fs::last_write_time(import.bpStaging, now - 1h);
         const auto killed = Tree(game);
 
         const auto done =
@@ -337,8 +350,8 @@ TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileU
         }
         if (c.superseded) {
             // The later import is kept whole; what the killed one left goes.
-            EXPECT_EQ(Read(resources / "castle_RP" / "manifest.json"), ManifestOf(rp, 3));
-            EXPECT_EQ(Read(behaviour / "castle_BP" / "manifest.json"), ManifestOf(bp, 3));
+            EXPECT_EQ(Read(resources / "castle_RP" / "manifest.json"), ManifestOf(kRp, 3));
+            EXPECT_EQ(Read(behaviour / "castle_BP" / "manifest.json"), ManifestOf(kBp, 3));
             EXPECT_EQ(Listing(resources), std::vector<std::string>{"castle_RP"});
             EXPECT_EQ(Listing(behaviour), std::vector<std::string>{"castle_BP"});
             EXPECT_EQ(Listing(game), (std::vector<std::string>{"behavior_packs", "resource_packs"}));
@@ -357,8 +370,6 @@ TEST(InstallLeftovers, ARecordedImportIsRolledBackWholeOnceSettledAndNeverWhileU
 // folder lists first, the game's folders are as they were before the first. While the second is under
 // a minute old the first waits too, as the second may still be running in another process.
 TEST(InstallLeftovers, TwoRecordedImportsOfOnePackAreRolledBackNewestFirst) {
-    const std::string rp = "5d2c8f1a-3b4e-4c6d-9e7f-8a9b0c1d2e3f";
-    const std::string bp = "7f4e0a3c-5d6a-4e8f-9a0b-0c1d2e3f4051";
     struct Case {
         const char* name;
         bool newerFirstByName;
@@ -372,40 +383,17 @@ TEST(InstallLeftovers, TwoRecordedImportsOfOnePackAreRolledBackNewestFirst) {
         testsupport::TempFolder root;
         const fs::path game = fs::path(root.Path()) / "game";
         const fs::path resources = game / "resource_packs", behaviour = game / "behavior_packs";
-        MakePack(resources / "castle_RP", ManifestOf(rp, 1));
-        MakePack(behaviour / "castle_BP", ManifestOf(bp, 1));
+        MakePack(resources / "castle_RP", ManifestOf(kRp, 1));
+        MakePack(behaviour / "castle_BP", ManifestOf(kBp, 1));
         const auto before = Tree(game);
         // Import `n` (1 or 2): both packs unpacked at version n + 1, asides made, the record written.
-        struct Import {
-            fs::path rpStaging, bpStaging, rpAside, bpAside, record;
-        };
         const auto begin = [&](int n, int recordName) {
-            Import i{resources / PluginName(10 * n + 1, ".part"), behaviour / PluginName(10 * n + 2, ".part"),
-                     resources / PluginName(10 * n + 3, ".aside"),
-                     behaviour / PluginName(10 * n + 4, ".aside"), game / PluginName(recordName, ".import")};
-            MakePack(i.rpStaging, ManifestOf(rp, n + 1));
-            MakePack(i.bpStaging, ManifestOf(bp, n + 1));
-            fs::create_directories(i.rpAside);
-            fs::create_directories(i.bpAside);
-            std::ofstream record(i.record);
-            record << "mcplugin import 1\n";
-            for (const auto& [kind, folder, staging, aside] :
-                 {std::tuple{"resource_packs", "castle_RP", i.rpStaging, i.rpAside},
-                  std::tuple{"behavior_packs", "castle_BP", i.bpStaging, i.bpAside}}) {
-                struct stat info {};
-                EXPECT_EQ(::lstat(staging.c_str(), &info), 0);
-                record << "pack\t" << kind << "\t" << folder << "\t" << staging.filename().string() << "\t"
-                       << info.st_dev << "\t" << info.st_ino << "\t" << aside.filename().string() << "\n";
-            }
-            record << "end\n";
-            record.close();
-            WaitForTheClockToPass(i.record);
-            return i;
+            return BeginRecordedImport(game, 10 * n, recordName, n + 1);
         };
-        const Import first = begin(1, newerFirstByName ? 2 : 1);
+        const RecordedImport first = begin(1, newerFirstByName ? 2 : 1);
         fs::rename(resources / "castle_RP", first.rpAside / "castle_RP");
         fs::rename(first.rpStaging, resources / "castle_RP");
-        const Import second = begin(2, newerFirstByName ? 1 : 2);
+        const RecordedImport second = begin(2, newerFirstByName ? 1 : 2);
         fs::rename(resources / "castle_RP", second.rpAside / "castle_RP");
         fs::rename(second.rpStaging, resources / "castle_RP");
         fs::rename(behaviour / "castle_BP", second.bpAside / "castle_BP");
